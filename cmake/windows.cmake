@@ -37,3 +37,12 @@ if(YOMIX_WIN_SOURCES)
     target_link_options(yomix_win_tests PRIVATE ${YOMIX_STATIC_RUNTIME})
   endif()
 endif()
+
+# A small Windows helper that end-to-end scripts use to read and drive windows
+# (the editor's text, the clipboard, dialogs) from outside the program.
+file(GLOB YOMIX_PROBE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/probe/*.cpp)
+if(YOMIX_PROBE_SOURCES)
+  add_executable(yomix_probe ${YOMIX_PROBE_SOURCES})
+  target_link_libraries(yomix_probe PRIVATE yomix_core user32 gdi32)
+  target_link_options(yomix_probe PRIVATE ${YOMIX_STATIC_RUNTIME} -municode)
+endif()
