@@ -1,0 +1,53 @@
+// The settings store: every value of the INI file's "Application" section,
+// read once at start-up into Settings and the block shared with the hook
+// library, and the few groups of keys the program writes back.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "hook/shared_block.h"
+
+enum : size_t { SettingsListSize = 257, SettingsPathSize = 260 };
+
+// Bits of the default entry flags.
+enum : int { DefaultFlagEveryTime = 1, DefaultFlagDirect = 2 };
+
+struct Settings {
+    unsigned maxStringLen = 50;   // longest key or ruby text in bytes, 20..200
+    unsigned maxDataSave = 10000; // most entries kept and saved, 10..30000
+    int keyDownWait = 100;        // ms before and after each injected key, 0..1000
+    int unuseEveryTime = 0;       // nonzero: every request opens the ruby dialog
+    int defaultFlags = 0;         // DefaultFlag* bits for new entries
+    // Lists of names: each name ends with a NUL, an empty name ends the list.
+    char sideDotList[SettingsListSize] = {};
+    char sideLineList[SettingsListSize] = {};
+    char noteList[SettingsListSize] = {};
+    int rubyType = 0;             // 1: HTML notation, else plain-text notation
+    char dataFile[SettingsPathSize] = {};
+    int getKeyString = 0;         // 1: capture the selection with the cut key
+    int rubyDlgWidth = 0;         // last ruby dialog size; 0: the dialog's own
+    int rubyDlgHeight = 0;
+};
+
+// The INI file's full path: the executable's folder + "Yomix.ini", computed
+// once during static initialisation; empty when it does not fit 260 bytes.
+const char* IniPath();
+
+// Reads every key (missing ones take their defaults), binds the notation set
+// chosen by RubyType and computes the conversion keys' scan codes. exeDir is
+// the executable's folder with its trailing separator; it forms the default
+// data file path.
+void LoadSettings(std::string_view iniPath, std::string_view exeDir, Settings& settings, SharedBlock& block);
+
+// Scan codes of conversion keys 1 to 3, 0x100 added for extended keys.
+void ComputeScanCodes(SharedBlock& block);
+
+// Writers of the keys the program changes; true when everything was written.
+bool SaveSheetSettings(std::string_view iniPath, const Settings& settings, const SharedBlock& block);
+bool SaveDialogSize(std::string_view iniPath, const Settings& settings);
+bool SaveDataFileName(std::string_view iniPath, const char* path);
+
+// The names of a list such as Settings::sideDotList, up to the first empty one.
+std::vector<std::string_view> ListNames(const char* list);
