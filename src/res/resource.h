@@ -1,0 +1,38 @@
+// Resource and command ids of the program's main resources (yomix.rc). The
+// ruby input dialog's own resources and commands are in ruby_dialog_ids.h.
+#pragma once
+
+// Dialogs.
+#define IDD_ABOUT 101
+#define IDD_FILTER 102
+// 103: the ruby input dialog (ruby_dialog_ids.h).
+#define IDD_SETTINGS_KEYS 105
+#define IDD_SETTINGS_EDITOR 106
+#define IDD_KEY_CHOOSER 111
+
+#define IDI_YOMIX 105
+#define IDR_MAIN_MENU 107
+#define IDR_TRAY_MENU 108
+#define IDR_MAIN_ACCEL 109
+
+// The main window's entry list.
+#define IDC_ENTRY_LIST 1000
+
+// Commands of the main menu, the tray menu and the main accelerators.
+#define IDM_NEW_DATA_FILE 40001
+#define IDM_OPEN_DATA_FILE 40002
+#define IDM_EXIT 40003
+#define IDM_ADD_ENTRY 40004
+#define IDM_CHANGE_ENTRY 40005
+#define IDM_DELETE_ENTRIES 40006
+#define IDM_SHOW_ALL 40007
+#define IDM_FILTER 40008
+#define IDM_REFRESH 40009
+#define IDM_SETTINGS 40010
+#define IDM_ABOUT 40011
+#define IDM_HELP 40012
+// 40014 to 40017, 40019 and 40020 belong to the ruby input dialog.
+#define IDM_SHOW_MAIN_WINDOW 40018
+
+// Callback message of the tray icon.
+#define MSG_TRAY_ICON 40013
