@@ -1,0 +1,50 @@
+// Readings for the ruby dialog's annotation field: what the input method
+// offers for a key, normalised to full-width hiragana, and a reading built
+// piece by piece when it offers none for the whole key.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The source of readings: for a Shift-JIS text, the readings the input method
+// offers for its reverse conversion, in its own order, as Shift-JIS texts.
+struct ReadingService {
+    void (*readings)(void* context, std::string_view text, std::vector<std::string>& out);
+    void* context;
+};
+
+// A candidate list is a run of NUL-terminated Shift-JIS texts ended by an
+// empty one (an extra NUL).
+enum : size_t { CandidateListSize = 4096 };
+enum : int { MaxCandidates = 256 };
+
+// Writes source into dest (room bytes, terminator included) with printable
+// ASCII and half-width katakana turned into their full-width forms; ｶﾞ and ﾊﾟ
+// are combined into one character. Stops early when the next character no
+// longer fits with its terminator. Returns the bytes written, NUL not counted.
+size_t ToFullWidth(std::string_view source, char* dest, size_t room);
+
+// Turns the katakana of a NUL-terminated text into hiragana in place; ヴ, ヵ,
+// ヶ and the long-vowel mark stay.
+void KatakanaToHiragana(char* text);
+
+// Asks the service for text and writes at most maxCount of its readings, each
+// in full-width hiragana, as a candidate list into dest (size bytes). Readings
+// are cut so that the list still ends inside dest; dest always receives a
+// list, the empty one when nothing was offered. Returns the readings written.
+int ReverseConvert(const ReadingService& service, std::string_view text, char* dest, size_t size, int maxCount);
+
+// The candidate list for key (CandidateListSize bytes into dest): the
+// service's readings of the whole key or, when it offers none and the key
+// holds kana, one reading made of the key's hiragana runs and the first
+// reading of each run between them, at most maxStringLen bytes long.
+void ReadingCandidates(const ReadingService& service, std::string_view key, size_t maxStringLen, char* dest);
+
+// The texts of a candidate list, in order.
+std::vector<std::string_view> CandidateListItems(const char* list);
+
+// The items a choice list shows for texts: each cut to maxStringLen bytes at
+// a character boundary, with later copies of an item left out.
+std::vector<std::string> ChoiceItems(const std::vector<std::string_view>& texts, size_t maxStringLen);
