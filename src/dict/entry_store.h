@@ -1,0 +1,123 @@
+// The dictionary: entries in usage order (most recently used first) with an
+// exact lookup, and the data file they are loaded from and saved to. The store
+// knows no windows; it reaches the program through StoreCallbacks.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+enum : int32_t { FlagEveryTime = 1, FlagDirect = 2 };
+
+// One dictionary entry. One allocation holds the record followed by the key
+// buffer and the ruby buffer, maxStringLen + 1 bytes each.
+// Key-buffer invariant: within the first four bytes of the key buffer every
+// byte after the key's terminating NUL is zero (the lookup compares those four
+// bytes as one word). Whoever rewrites a stored key zeroes the first four
+// bytes before copying the new key in.
+struct Entry {
+    char* key;
+    char* ruby;
+    int32_t flags;        // FlagEveryTime, FlagDirect; other bits are kept as read
+    uint32_t usageOrder;  // 1-based list position as of the last Renumber; 0 when fresh
+    Entry* next;          // null at the end of the list and in a free-standing entry
+};
+
+enum Answer : int { AnswerYes, AnswerNo, AnswerCancel };
+
+// How the store talks to the program. Every pointer may be null. The store
+// never calls one of them while it holds its lock.
+struct StoreCallbacks {
+    void* context = nullptr;
+    // The main window's title, "name - Yomix".
+    void (*setTitle)(void* ctx, const char* title) = nullptr;
+    // A warning box (caption "Yomix", owner the main window).
+    void (*showMessage)(void* ctx, const char* text) = nullptr;
+    // A Yes/No/Cancel question; returns an Answer. A null pointer counts as Cancel.
+    int (*askYesNoCancel)(void* ctx, const char* text) = nullptr;
+    // The common save (save true) or open dialog on buffer, which holds the
+    // initial path and receives the chosen one; title null for the system's own.
+    bool (*chooseDataFile)(void* ctx, bool save, char* buffer, size_t size, const char* title) = nullptr;
+};
+
+enum : size_t { StoreFileNameSize = 260 };
+
+struct EntryStore {
+    bool dirty = false;           // the entries differ from the data file
+    uint32_t count = 0;           // linked entries
+    uint32_t maxEntries = 0;      // most entries kept, loaded and written
+    uint32_t maxStringLen = 0;    // capacity in bytes of each key and ruby string
+    std::recursive_mutex lock;
+    Entry* head = nullptr;
+    char fileName[StoreFileNameSize] = {};  // empty while untitled
+    StoreCallbacks callbacks;
+
+    // Take and release the recursive lock. The outermost Unlock on a thread
+    // delivers a title refresh recorded meanwhile, after the lock is free.
+    void Lock();
+    void Unlock();
+
+    // Free-standing entries; strings are cut to maxStringLen bytes. Null when
+    // memory runs out.
+    Entry* NewEntry(int32_t flags, const char* key, const char* ruby);
+    Entry* CopyEntry(const Entry* source);
+    // Frees a free-standing entry that is not to be stored.
+    bool Discard(Entry* entry);
+
+    // Links entry as the new head when its key is new (true). When the key
+    // exists (false): with replace the stored entry takes the passed flags and
+    // ruby, the passed entry is freed and entry names the stored one; with
+    // moveToFront the stored entry goes first. Always marks the store dirty.
+    bool Add(Entry*& entry, bool replace, bool moveToFront);
+    // Unlinks entry if it is linked (that very entry), then frees it.
+    void Remove(Entry* entry);
+    // Exact, byte-for-byte lookup of the first entry with this key.
+    Entry* Find(const char* key, bool moveToFront);
+
+    Entry* Head() const { return head; }  // walk the next links under the lock
+    Entry* Tail();
+    void Renumber();
+    uint32_t Count() const { return count; }
+    const char* FileName() const { return fileName; }
+    // A path that does not fit fileName leaves the store untitled, so that a
+    // save never goes to a cut-down name.
+    void SetFileName(const char* path);
+    // Frees every entry and marks the store clean; the title is refreshed while
+    // the old name is still set, then the store becomes untitled.
+    bool Clear();
+
+    // Reads a data file into the (empty) store; false after an error message.
+    bool Load(const char* path);
+    // Writes the data file when dirty; false when the user cancelled or no
+    // temporary file could be made.
+    bool Save();
+
+    // --- internals of the store's own files ---
+    Entry** FindLink(const char* key);
+    void MoveToFront(Entry** link);
+    void MarkChanged();            // dirty, one more change, title refresh
+    void RefreshTitle();           // records the title; delivered when the lock is free
+    void FreeEntry(Entry* entry);
+
+    int lockDepth = 0;             // acquisitions held by the owning thread
+    uint64_t changes = 0;          // counts every change, to tell a save's snapshot from later edits
+    bool titlePending = false;
+    uint64_t titleSerial = 0;
+    std::atomic<uint64_t> titleDelivered{0};
+    char pendingTitle[StoreFileNameSize + 16] = {};
+};
+
+// The single store of the program: create before loading, destroy at exit
+// (frees every entry, never saves). Null when memory runs out.
+EntryStore* CreateEntryStore(uint32_t maxEntries, uint32_t maxStringLen, const StoreCallbacks& callbacks);
+void DestroyEntryStore(EntryStore* store);
+
+// Scoped Lock/Unlock of a store.
+struct StoreLockGuard {
+    EntryStore* store;
+    explicit StoreLockGuard(EntryStore* s) : store(s) { store->Lock(); }
+    ~StoreLockGuard() { store->Unlock(); }
+    StoreLockGuard(const StoreLockGuard&) = delete;
+    StoreLockGuard& operator=(const StoreLockGuard&) = delete;
+};
