@@ -1,0 +1,298 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/filesys.h"
+#include "app/ini_file.h"
+#include "app/keyboard_layout.h"
+#include "notation/notation.h"
+#include "temp_folder.h"
+
+namespace {
+
+// Shift-JIS texts used below.
+const std::string kBouten = "\x96T\x93_";                   // 傍点
+const std::string kJanomeBouten = "\x8E\xD6\x82\xCC\x96\xDA\x96T\x93_";  // 蛇の目傍点
+const std::string kBousen = "\x96T\x90\xFC";                // 傍線
+const std::string kKaiPage = "\x89\xFC\x83y\x81[\x83W";      // 改ページ
+const std::string kMemoTitle = " - \x83\x81\x83\x82\x92\xA0";  // " - メモ帳"
+
+std::vector<std::string> Names(const char* list) {
+    std::vector<std::string> names;
+    for (std::string_view name : ListNames(list)) names.emplace_back(name);
+    return names;
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.Ok());
+        std::memset(&block, 0xA5, sizeof block);  // nothing may depend on what was there
+    }
+    // Writes an INI file of the given lines and loads it.
+    void LoadLines(const std::string& lines) {
+        WriteBytes(ini, "[Application]\r\n" + lines);
+        Load();
+    }
+    void Load() { LoadSettings(ini, folder.Dir(), settings, block); }
+
+    TempFolder folder;
+    std::string ini = folder.File("Yomix.ini");
+    Settings settings;
+    SharedBlock block;
+};
+
+TEST_F(SettingsTest, WithoutAFileEveryKeyTakesItsDefault) {
+    SelectNotationSet(true);  // loading binds the plain-text set again
+    Load();
+    EXPECT_FALSE(SysFileExists(ini));  // loading writes nothing
+
+    EXPECT_EQ(settings.maxStringLen, 50u);
+    EXPECT_EQ(settings.maxDataSave, 10000u);
+    EXPECT_EQ(settings.keyDownWait, 100);
+    EXPECT_EQ(settings.unuseEveryTime, 0);
+    EXPECT_EQ(settings.defaultFlags, 0);
+    EXPECT_EQ(settings.rubyType, 0);
+    EXPECT_FALSE(HtmlNotationSelected());
+    EXPECT_EQ(std::string(settings.dataFile), folder.Dir() + "YomixData.tsv");
+    EXPECT_EQ(settings.getKeyString, 0);
+    EXPECT_EQ(settings.rubyDlgWidth, 0);
+    EXPECT_EQ(settings.rubyDlgHeight, 0);
+
+    std::vector<std::string> dots = Names(settings.sideDotList);
+    ASSERT_EQ(dots.size(), 8u);
+    EXPECT_EQ(dots.front(), kBouten);
+    EXPECT_EQ(dots.back(), kJanomeBouten);
+    EXPECT_EQ(Names(settings.sideLineList), std::vector<std::string>{kBousen});
+    std::vector<std::string> notes = Names(settings.noteList);
+    ASSERT_EQ(notes.size(), 9u);
+    EXPECT_EQ(notes.front(), kKaiPage);
+    EXPECT_EQ(notes[7], "\x81u%K\x81v\x82\xC9\x81u\x83}\x83}\x81v\x82\xCC\x92\x8D\x8BL");  // 「%K」に「ママ」の注記
+
+    EXPECT_EQ(KeyComboValue(block.hotKey), 123);                       // F12
+    EXPECT_EQ(KeyComboValue(block.hotKey2), 123 | KeyModShift << 8);   // Shift+F12
+    EXPECT_EQ(block.useHotKey2, 0);
+    EXPECT_EQ(KeyComboValue(block.hotKey3), 0);
+    EXPECT_EQ(block.useHotKey3, 0);
+    EXPECT_EQ(block.title[0], '\0');
+    EXPECT_EQ(block.matchType, MatchSuffix);
+    EXPECT_EQ(KeyComboValue(block.copyKey), 'C' | KeyModCtrl << 8);
+    EXPECT_EQ(KeyComboValue(block.cutKey), 'X' | KeyModCtrl << 8);
+    EXPECT_EQ(KeyComboValue(block.pasteKey), 'V' | KeyModCtrl << 8);
+    EXPECT_EQ(KeyComboValue(block.undoKey), 'Z' | KeyModCtrl << 8);
+    EXPECT_EQ(KeyComboValue(block.selWordKey), 0);
+    EXPECT_EQ(block.scanCodes[0], MapVkToScanCode(123));
+    EXPECT_EQ(block.scanCodes[1], MapVkToScanCode(123));
+    EXPECT_EQ(block.scanCodes[2], MapVkToScanCode(0));
+}
+
+struct ClampCase {
+    const char* line;
+    unsigned maxStringLen, maxDataSave;
+    int keyDownWait;
+};
+
+TEST_F(SettingsTest, LimitsAreClamped) {
+    const ClampCase cases[] = {
+        {"MaxStringLen=5\r\nMaxDataSave=0\r\nKeyDownWait=-1\r\n", 20, 10, 0},
+        {"MaxStringLen=-1\r\nMaxDataSave=-1\r\nKeyDownWait=5000\r\n", 200, 30000, 1000},
+        {"MaxStringLen=19\r\nMaxDataSave=9\r\nKeyDownWait=0\r\n", 20, 10, 0},
+        {"MaxStringLen=20\r\nMaxDataSave=10\r\nKeyDownWait=1000\r\n", 20, 10, 1000},
+        {"MaxStringLen=200\r\nMaxDataSave=30000\r\nKeyDownWait=1001\r\n", 200, 30000, 1000},
+        {"MaxStringLen=201\r\nMaxDataSave=30001\r\nKeyDownWait=250\r\n", 200, 30000, 250},
+        {"MaxStringLen=abc\r\nMaxDataSave=\r\nKeyDownWait=x\r\n", 20, 10, 0},
+        {"MaxStringLen=0x40\r\nMaxDataSave=4294967295\r\n", 64, 30000, 100},
+    };
+    for (const ClampCase& c : cases) {
+        LoadLines(c.line);
+        EXPECT_EQ(settings.maxStringLen, c.maxStringLen) << c.line;
+        EXPECT_EQ(settings.maxDataSave, c.maxDataSave) << c.line;
+        EXPECT_EQ(settings.keyDownWait, c.keyDownWait) << c.line;
+    }
+}
+
+TEST_F(SettingsTest, DefaultFlagsComeFromTwoKeys) {
+    const struct {
+        const char* lines;
+        int flags;
+    } cases[] = {
+        {"DefaultDirect=1\r\n", DefaultFlagDirect},
+        {"DefaultEveryTime=-4\r\n", DefaultFlagEveryTime},
+        {"DefaultDirect=7\r\nDefaultEveryTime=1\r\n", DefaultFlagDirect | DefaultFlagEveryTime},
+        {"DefaultDirect=0\r\nDefaultEveryTime=0\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        LoadLines(c.lines);
+        EXPECT_EQ(settings.defaultFlags, c.flags) << c.lines;
+    }
+}
+
+TEST_F(SettingsTest, ListsEndAtTheFirstEmptyName) {
+    const struct {
+        const char* value;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"first,,second", {"first"}},
+        {"a,b,c", {"a", "b", "c"}},
+        {"a,b,", {"a", "b"}},
+        {",a", {}},
+        {"\"\"", {}},
+        {"\" x , y \"", {" x ", " y "}},
+    };
+    for (const auto& c : cases) {
+        LoadLines(std::string("SideDotList=") + c.value + "\r\nSideLineList=" + c.value + "\r\n");
+        EXPECT_EQ(Names(settings.sideDotList), c.names) << c.value;
+        EXPECT_EQ(Names(settings.sideLineList), c.names) << c.value;
+    }
+}
+
+TEST_F(SettingsTest, ALongListIsCutSoThatBothTerminatorsFit) {
+    // 200 single bytes, a comma, then kanji: the cut falls inside the kanji run.
+    std::string longName(200, 'a');
+    std::string kanji;
+    for (int i = 0; i < 40; ++i) kanji += "\x8A\xBF";  // 漢
+    LoadLines("NoteList=" + longName + "," + kanji + "\r\n");
+    std::vector<std::string> names = Names(settings.noteList);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], longName);
+    // 255 bytes of text: 201 before the kanji, then 27 whole kanji.
+    EXPECT_EQ(names[1], kanji.substr(0, 54));
+    EXPECT_EQ(settings.noteList[255], '\0');
+    EXPECT_EQ(settings.noteList[256], '\0');
+}
+
+TEST_F(SettingsTest, KeyValuesKeepTheirLowByte) {
+    LoadLines("HotKey=379\r\nHotKeyModifier=258\r\nCopyKey=-1\r\nCopyModifier=0x102\r\nUseHotKey2=5\r\n"
+              "MatchType=3\r\nGetKeyString=1\r\nRubyDlgWidth=640\r\nRubyDlgHeight=-3\r\n");
+    EXPECT_EQ(block.hotKey.vk, 123);
+    EXPECT_EQ(block.hotKey.modifiers, KeyModCtrl);
+    EXPECT_EQ(block.copyKey.vk, 255);
+    EXPECT_EQ(block.copyKey.modifiers, KeyModCtrl);
+    EXPECT_EQ(block.useHotKey2, 5);
+    EXPECT_EQ(block.matchType, MatchPartial);
+    EXPECT_EQ(settings.getKeyString, 1);
+    EXPECT_EQ(settings.rubyDlgWidth, 640);
+    EXPECT_EQ(settings.rubyDlgHeight, -3);
+}
+
+TEST_F(SettingsTest, ScanCodesAddTheExtendedFlag) {
+    // Home with and without the extended flag, and Insert with extra bits set.
+    LoadLines("HotKey=36\r\nHotKeyModifier=8\r\nHotKey2=36\r\nHotKey2Modifier=1\r\nHotKey3=45\r\nHotKey3Modifier=15\r\n");
+    EXPECT_EQ(MapVkToScanCode(36), 0x47u);
+    EXPECT_EQ(MapVkToScanCode(45), 0x52u);
+    EXPECT_EQ(block.scanCodes[0], 0x147u);
+    EXPECT_EQ(block.scanCodes[1], 0x47u);
+    EXPECT_EQ(block.scanCodes[2], 0x152u);
+
+    block.hotKey = {0x7B, 0};  // as the settings sheet leaves it
+    block.hotKey3 = {0, KeyModExtended};
+    ComputeScanCodes(block);
+    EXPECT_EQ(block.scanCodes[0], MapVkToScanCode(0x7B));
+    EXPECT_EQ(block.scanCodes[2], 0x100u);
+}
+
+TEST_F(SettingsTest, RubyTypeOneAloneSelectsHtml) {
+    const struct {
+        const char* line;
+        bool html;
+    } cases[] = {{"RubyType=1\r\n", true}, {"RubyType=2\r\n", false}, {"RubyType=0x1\r\n", true}, {"RubyType=-1\r\n", false}};
+    for (const auto& c : cases) {
+        LoadLines(c.line);
+        EXPECT_EQ(HtmlNotationSelected(), c.html) << c.line;
+    }
+    SelectNotationSet(false);
+}
+
+TEST_F(SettingsTest, DataFileDefaultsBesideTheExecutable) {
+    LoadLines("DataFile=\r\n");
+    EXPECT_EQ(std::string(settings.dataFile), folder.Dir() + "YomixData.tsv");
+    LoadLines("DataFile=D:\\\x95\x5C\\words.tsv\r\n");  // 表 ends in a backslash byte
+    EXPECT_EQ(std::string(settings.dataFile), "D:\\\x95\x5C\\words.tsv");
+
+    // A default that would not fit stays empty instead of naming a cut path.
+    WriteBytes(ini, "");
+    std::string longDir(250, 'd');
+    LoadSettings(ini, longDir + "/", settings, block);
+    EXPECT_EQ(settings.dataFile[0], '\0');
+}
+
+TEST_F(SettingsTest, TitleIsSavedBetweenQuotesAndKeepsItsLeadingBlank) {
+    Load();
+    std::strcpy(block.title, kMemoTitle.c_str());
+    ASSERT_TRUE(SaveSheetSettings(ini, settings, block));
+    EXPECT_NE(ReadBytes(ini).find("\r\nTitle=\"" + kMemoTitle + "\"\r\n"), std::string::npos);
+    std::memset(block.title, 'x', sizeof block.title);
+    Load();
+    EXPECT_EQ(std::string(block.title), kMemoTitle);
+}
+
+TEST_F(SettingsTest, SavedSheetSettingsLoadIntoTheSameBlock) {
+    WriteBytes(ini, "; mine\r\n[Application]\r\nMaxStringLen=80\r\nHotKey=1\r\n[Window]\r\nLeft=5\r\n");
+    Load();
+    SharedBlock saved = block;
+    saved.hotKey = {0x24, KeyModExtended | KeyModAlt};
+    saved.hotKey2 = {0x70, KeyModShift | KeyModCtrl};
+    saved.hotKey3 = {0xFF, 0xFF};
+    saved.useHotKey2 = 1;
+    saved.useHotKey3 = -2;
+    std::memset(saved.title, 0, sizeof saved.title);
+    std::memset(saved.title, '\x8A', 254);  // 127 kanji 檜 (0x8A 0x8A) in 254 bytes: the most that fits
+    saved.matchType = MatchExact;
+    saved.copyKey = {0x2D, KeyModCtrl};
+    saved.cutKey = {0x2E, KeyModShift};
+    saved.pasteKey = {0x2D, KeyModShift};
+    saved.undoKey = {0x08, KeyModAlt};
+    saved.selWordKey = {0x57, KeyModCtrl | KeyModShift};
+    settings.getKeyString = 1;
+    ASSERT_TRUE(SaveSheetSettings(ini, settings, saved));
+
+    // A block that differs in every byte the sheet settings fill.
+    Settings loaded;
+    std::memset(reinterpret_cast<char*>(&block) + SharedSettingsOffset, 0x5A, SharedSettingsSize);
+    block.mainWindow = saved.mainWindow;
+    std::memcpy(block.messages, saved.messages, sizeof block.messages);
+    block.ready = saved.ready;
+    LoadSettings(ini, folder.Dir(), loaded, block);
+
+    ComputeScanCodes(saved);
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(&block) + SharedSettingsOffset,
+                          reinterpret_cast<const char*>(&saved) + SharedSettingsOffset, SharedSettingsSize),
+              0);
+    EXPECT_EQ(loaded.getKeyString, 1);
+    EXPECT_EQ(loaded.maxStringLen, 80u);  // hand-written keys stay
+    EXPECT_EQ(IniGetInt(ini, "Window", "Left", 0), 5);
+    EXPECT_EQ(ReadBytes(ini).rfind("; mine\r\n[Application]\r\nMaxStringLen=80\r\nHotKey=36\r\n", 0), 0u);
+    // Key bytes stand in the file as unsigned values.
+    EXPECT_NE(ReadBytes(ini).find("\r\nHotKey3=255\r\nHotKey3Modifier=255\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, DialogSizeAndDataFileAreWrittenAlone) {
+    settings.rubyDlgWidth = 420;
+    settings.rubyDlgHeight = -1;
+    ASSERT_TRUE(SaveDialogSize(ini, settings));
+    ASSERT_TRUE(SaveDataFileName(ini, "C:\\dict\\\x95\x5C.tsv"));
+    EXPECT_EQ(ReadBytes(ini), "[Application]\r\nRubyDlgWidth=420\r\nRubyDlgHeight=-1\r\nDataFile=C:\\dict\\\x95\x5C.tsv\r\n");
+    Load();
+    EXPECT_EQ(settings.rubyDlgWidth, 420);
+    EXPECT_EQ(settings.rubyDlgHeight, -1);
+    EXPECT_EQ(std::string(settings.dataFile), "C:\\dict\\\x95\x5C.tsv");
+}
+
+TEST_F(SettingsTest, SavesFailWithoutAFolder) {
+    std::string nowhere = folder.File("missing") + "/Yomix.ini";
+    EXPECT_FALSE(SaveDialogSize(nowhere, settings));
+    EXPECT_FALSE(SaveDataFileName(nowhere, "x"));
+    EXPECT_FALSE(SaveSheetSettings(nowhere, settings, block));
+}
+
+TEST(SettingsIniPath, IsBesideTheExecutable) {
+    std::string path = IniPath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path, ExecutableDirectory() + "Yomix.ini");
+}
+
+}  // namespace
