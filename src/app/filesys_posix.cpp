@@ -18,7 +18,8 @@ struct SysFile {
 SysFile* OpenExistingNoShare(std::string_view path, SysOpenError* why) {
     int fd = open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (why) *why = errno == ENOENT ? SysOpenError::NotFound : SysOpenError::Other;
+        // An empty name is no file name at all (Windows reports a path error).
+        if (why) *why = errno == ENOENT && !path.empty() ? SysOpenError::NotFound : SysOpenError::Other;
         // A missing folder is not a missing file: Windows reports it as a path error too.
         if (why && errno == ENOENT) {
             std::string p(path);
@@ -85,19 +86,6 @@ bool DeleteSysFile(std::string_view path) { return unlink(std::string(path).c_st
 bool SysFileExists(std::string_view path) {
     struct stat st;
     return stat(std::string(path).c_str(), &st) == 0;
-}
-
-bool ReadWholeFile(std::string_view path, std::string& out, SysOpenError* why) {
-    out.clear();
-    SysFileGuard file(OpenExistingNoShare(path, why));
-    if (!file.f) return false;
-    char buffer[8192];
-    for (;;) {
-        long n = ReadSysFile(file.f, buffer, sizeof buffer);
-        if (n < 0) return false;
-        if (n == 0) return true;
-        out.append(buffer, static_cast<size_t>(n));
-    }
 }
 
 std::string ExecutableDirectory() {

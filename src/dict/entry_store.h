@@ -94,6 +94,8 @@ struct EntryStore {
     bool Save();
 
     // --- internals of the store's own files ---
+    // A free-standing entry from counted strings of at most maxStringLen bytes.
+    Entry* MakeEntry(int32_t flags, const char* key, size_t keyLen, const char* ruby, size_t rubyLen);
     Entry** FindLink(const char* key);
     void MoveToFront(Entry** link);
     void MarkChanged();            // dirty, one more change, title refresh

@@ -1,0 +1,41 @@
+// Pieces of the data file that are not members of the store: the header, the
+// folder part of a path, the temporary file beside the data file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/filesys.h"
+
+// "フラグ\tキー文字列\tルビ文字列\r\n", the first 30 bytes of every data file.
+inline constexpr char DataFileHeader[] =
+    "\x83\x74\x83\x89\x83\x4f\t\x83\x4c\x81\x5b\x95\xb6\x8e\x9a\x97\xf1\t\x83\x8b\x83\x72\x95\xb6\x8e\x9a\x97\xf1\r\n";
+inline constexpr size_t DataFileHeaderSize = sizeof DataFileHeader - 1;
+static_assert(DataFileHeaderSize == 30);
+
+// Block size of the reader and the writer, and the longest line (with its
+// CR LF) the reader sees whole; the writer's longest row is 409 bytes.
+enum : size_t { DataBlockSize = 8192, DataMaxLineSize = 410, DataBufferSize = DataBlockSize + DataMaxLineSize + 2 };
+
+// Length of the folder part of path, its last separator included; 0 when the
+// path names no folder. The separator is a backslash that is a character of
+// its own (not the second byte of a double-byte character such as 表); the
+// host also takes '/'.
+size_t DataFileFolderLength(std::string_view path);
+
+// The temporary file's number before the attempt is added: day in bits 0-4,
+// hour 5-9, minute 10-15, second 16-21, millisecond 22-31.
+uint32_t TempFileStamp(const LocalTimeStamp& time);
+
+// Creates folder-of-path + prefix + "%08x.tmp" for reading and writing,
+// shared with nobody, only if the name is new; tries 256 numbers from the
+// current time's stamp on. name holds the name tried last. Null when every
+// attempt failed.
+SysFile* CreateUniqueTempFile(std::string_view path, std::string_view prefix, std::string& name);
+
+// The flags field of a row read the way strtol reads a decimal number
+// (leading blanks, an optional sign, digits up to the first non-digit; none
+// give 0), then cut to its low 16 bits.
+int32_t ParseRowFlags(std::string_view field);

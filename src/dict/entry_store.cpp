@@ -1,0 +1,256 @@
+// The entry list: allocation, lookup, usage order and the title refresh.
+#include "dict/entry_store.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "dict/data_file.h"
+
+namespace {
+
+// A key and a ruby string of up to 200 bytes each keep every row within the
+// line the data file's reader sees whole; the lookup's four-byte word needs a
+// key buffer of at least four bytes.
+constexpr uint32_t SmallestStringLen = 3;
+constexpr uint32_t LargestStringLen = 200;
+
+// Copies len bytes and a terminator; the first four bytes are zeroed first so
+// that the key-buffer invariant holds for short strings.
+void CopyIntoBuffer(char* buffer, const char* text, size_t len) {
+    std::memset(buffer, 0, 4);
+    std::memcpy(buffer, text, len);
+    buffer[len] = '\0';
+}
+
+size_t BoundedLength(const char* text, size_t limit) {
+    size_t n = 0;
+    while (n < limit && text[n] != '\0') ++n;
+    return n;
+}
+
+uint32_t FirstWord(const char* bytes) {
+    uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+}  // namespace
+
+EntryStore* CreateEntryStore(uint32_t maxEntries, uint32_t maxStringLen, const StoreCallbacks& callbacks) {
+    EntryStore* store = new (std::nothrow) EntryStore;
+    if (!store) return nullptr;
+    if (maxStringLen < SmallestStringLen) maxStringLen = SmallestStringLen;
+    if (maxStringLen > LargestStringLen) maxStringLen = LargestStringLen;
+    store->maxEntries = maxEntries;
+    store->maxStringLen = maxStringLen;
+    store->callbacks = callbacks;
+    return store;
+}
+
+void DestroyEntryStore(EntryStore* store) {
+    if (!store) return;
+    for (Entry* e = store->head; e;) {
+        Entry* next = e->next;
+        store->FreeEntry(e);
+        e = next;
+    }
+    store->head = nullptr;
+    store->count = 0;
+    delete store;
+}
+
+void EntryStore::Lock() {
+    lock.lock();
+    ++lockDepth;
+}
+
+void EntryStore::Unlock() {
+    char title[sizeof pendingTitle];
+    bool deliver = false;
+    uint64_t serial = 0;
+    if (--lockDepth == 0 && titlePending) {
+        std::memcpy(title, pendingTitle, sizeof title);
+        titlePending = false;
+        serial = titleSerial;
+        deliver = true;
+    }
+    lock.unlock();
+    if (!deliver || !callbacks.setTitle) return;
+    // Another thread may have delivered a newer title since this one was
+    // recorded; the older one is dropped rather than shown last.
+    uint64_t seen = titleDelivered.load();
+    while (seen < serial && !titleDelivered.compare_exchange_weak(seen, serial)) {
+    }
+    if (seen < serial) callbacks.setTitle(callbacks.context, title);
+}
+
+void EntryStore::RefreshTitle() {
+    Lock();
+    std::string_view path(fileName);
+    const char* name = fileName + DataFileFolderLength(path);
+    if (path.empty()) name = "\x96\xb3\x91\xe8";  // 無題
+    std::snprintf(pendingTitle, sizeof pendingTitle, "%s - Yomix", name);
+    titlePending = true;
+    ++titleSerial;
+    Unlock();
+}
+
+void EntryStore::MarkChanged() {
+    dirty = true;
+    ++changes;
+    RefreshTitle();
+}
+
+Entry* EntryStore::MakeEntry(int32_t flags, const char* key, size_t keyLen, const char* ruby, size_t rubyLen) {
+    size_t bufferSize = size_t{maxStringLen} + 1;
+    void* memory = std::malloc(sizeof(Entry) + 2 * bufferSize);
+    if (!memory) return nullptr;
+    Entry* e = static_cast<Entry*>(memory);
+    e->key = reinterpret_cast<char*>(e + 1);
+    e->ruby = e->key + bufferSize;
+    e->flags = flags;
+    e->usageOrder = 0;
+    e->next = nullptr;
+    CopyIntoBuffer(e->key, key, keyLen < maxStringLen ? keyLen : maxStringLen);
+    CopyIntoBuffer(e->ruby, ruby, rubyLen < maxStringLen ? rubyLen : maxStringLen);
+    return e;
+}
+
+Entry* EntryStore::NewEntry(int32_t flags, const char* key, const char* ruby) {
+    if (!key) key = "";
+    if (!ruby) ruby = "";
+    return MakeEntry(flags, key, BoundedLength(key, maxStringLen), ruby, BoundedLength(ruby, maxStringLen));
+}
+
+Entry* EntryStore::CopyEntry(const Entry* source) {
+    if (!source) return nullptr;
+    return NewEntry(source->flags, source->key, source->ruby);
+}
+
+void EntryStore::FreeEntry(Entry* entry) { std::free(entry); }
+
+bool EntryStore::Discard(Entry* entry) {
+    Lock();
+    FreeEntry(entry);
+    Unlock();
+    return true;
+}
+
+Entry** EntryStore::FindLink(const char* key) {
+    size_t n = std::strlen(key);
+    if (n > maxStringLen) return nullptr;  // no stored key is that long
+    char first[4] = {};
+    std::memcpy(first, key, n + 1 < 4 ? n + 1 : 4);
+    uint32_t word = FirstWord(first);
+    for (Entry** link = &head; *link; link = &(*link)->next) {
+        const char* stored = (*link)->key;
+        if (FirstWord(stored) == word && std::memcmp(stored, key, n + 1) == 0) return link;
+    }
+    return nullptr;
+}
+
+void EntryStore::MoveToFront(Entry** link) {
+    if (link == &head) return;
+    Entry* e = *link;
+    *link = e->next;
+    e->next = head;
+    head = e;
+    MarkChanged();
+}
+
+Entry* EntryStore::Find(const char* key, bool moveToFront) {
+    if (!key) return nullptr;
+    Lock();
+    Entry** link = FindLink(key);
+    Entry* hit = link ? *link : nullptr;
+    if (hit && moveToFront) MoveToFront(link);
+    Unlock();
+    return hit;
+}
+
+bool EntryStore::Add(Entry*& entry, bool replace, bool moveToFront) {
+    Lock();
+    Entry** link = FindLink(entry->key);
+    bool added = link == nullptr;
+    if (added) {
+        entry->next = head;
+        head = entry;
+        ++count;
+    } else {
+        Entry* hit = *link;
+        if (moveToFront) MoveToFront(link);
+        if (hit != entry) {
+            if (replace) {
+                hit->flags = entry->flags;
+                CopyIntoBuffer(hit->ruby, entry->ruby, BoundedLength(entry->ruby, maxStringLen));
+            }
+            FreeEntry(entry);
+            entry = hit;
+        }
+    }
+    MarkChanged();
+    Unlock();
+    return added;
+}
+
+void EntryStore::Remove(Entry* entry) {
+    if (!entry) return;
+    Lock();
+    for (Entry** link = &head; *link; link = &(*link)->next) {
+        if (*link != entry) continue;
+        *link = entry->next;
+        --count;
+        MarkChanged();
+        break;
+    }
+    FreeEntry(entry);
+    Unlock();
+}
+
+Entry* EntryStore::Tail() {
+    Lock();
+    Entry* e = head;
+    for (uint32_t i = 1; e && i < count && e->next; ++i) e = e->next;
+    Unlock();
+    return e;
+}
+
+void EntryStore::Renumber() {
+    Lock();
+    uint32_t n = 0;
+    for (Entry* e = head; e; e = e->next) e->usageOrder = ++n;
+    Unlock();
+}
+
+void EntryStore::SetFileName(const char* path) {
+    if (!path) path = "";
+    size_t len = std::strlen(path);
+    Lock();
+    if (len < sizeof fileName) {
+        std::memcpy(fileName, path, len + 1);
+    } else {
+        fileName[0] = '\0';
+    }
+    RefreshTitle();
+    Unlock();
+}
+
+bool EntryStore::Clear() {
+    Lock();
+    for (Entry* e = head; e;) {
+        Entry* next = e->next;
+        FreeEntry(e);
+        e = next;
+    }
+    head = nullptr;
+    count = 0;
+    dirty = false;
+    ++changes;
+    RefreshTitle();
+    fileName[0] = '\0';
+    Unlock();
+    return true;
+}
