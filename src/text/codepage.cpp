@@ -1,5 +1,83 @@
 #include "text/codepage.h"
 
+#include "text/codepage_seam.h"
+#include "text/sjis.h"
+
+namespace {
+
+// Single bytes that code page 932 gives Unicode values although some
+// converters refuse them; both directions answer from here when the system
+// does not.
+struct ExtraByte {
+    unsigned char byte;
+    char16_t wide;
+};
+constexpr ExtraByte kExtraBytes[] = {{0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3}};
+
+bool ExtraByteToWide(std::string_view c, char16_t& wide) {
+    for (const ExtraByte& e : kExtraBytes)
+        if (c.size() == 1 && static_cast<unsigned char>(c[0]) == e.byte) { wide = e.wide; return true; }
+    return false;
+}
+
+bool ExtraWideToByte(std::u16string_view c, char& byte) {
+    for (const ExtraByte& e : kExtraBytes)
+        if (c.size() == 1 && c[0] == e.wide) { byte = static_cast<char>(e.byte); return true; }
+    return false;
+}
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+}  // namespace
+
+// The whole text goes to the system at once; only when that fails is it
+// taken character by character, so that each character that cannot be
+// converted becomes exactly one replacement and the rest survives, the same
+// on every platform.
+bool SjisToUtf16(std::string_view sjis, std::u16string& out) {
+    if (SystemSjisToUtf16(sjis, out)) return true;
+    out.clear();
+    bool ok = true;
+    std::u16string one;
+    for (size_t i = 0; i < sjis.size();) {
+        std::string_view c = sjis.substr(i, SjisCharLength(sjis, i));
+        char16_t wide = 0;
+        if (SystemSjisToUtf16(c, one)) {
+            out += one;
+        } else if (ExtraByteToWide(c, wide)) {
+            out += wide;
+        } else {
+            out += u'\uFFFD';
+            ok = false;
+        }
+        i += c.size();
+    }
+    return ok;
+}
+
+bool Utf16ToSjis(std::u16string_view wide, std::string& out) {
+    if (SystemUtf16ToSjis(wide, out)) return true;
+    out.clear();
+    bool ok = true;
+    std::string one;
+    for (size_t i = 0; i < wide.size();) {
+        size_t n = IsHighSurrogate(wide[i]) && i + 1 < wide.size() && IsLowSurrogate(wide[i + 1]) ? 2 : 1;
+        std::u16string_view c = wide.substr(i, n);
+        char byte = 0;
+        if (SystemUtf16ToSjis(c, one)) {
+            out += one;
+        } else if (ExtraWideToByte(c, byte)) {
+            out += byte;
+        } else {
+            out += '?';
+            ok = false;
+        }
+        i += n;
+    }
+    return ok;
+}
+
 bool Utf8ToUtf16(std::string_view in, std::u16string& out) {
     out.clear();
     bool ok = true;
@@ -39,7 +117,7 @@ bool Utf16ToUtf8(std::u16string_view in, std::string& out) {
     bool ok = true;
     for (size_t i = 0; i < in.size(); ++i) {
         unsigned cp = in[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
+        if (IsHighSurrogate(in[i]) && i + 1 < in.size() && IsLowSurrogate(in[i + 1])) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (in[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
