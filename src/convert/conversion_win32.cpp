@@ -1,0 +1,100 @@
+#include "convert/conversion_win32.h"
+
+#include <new>
+#include <string>
+
+#include "app/app_state_win32.h"
+#include "convert/clipboard_win32.h"
+#include "convert/inject_win32.h"
+#include "convert/ruby_thread_win32.h"
+#include "convert/selection_key.h"
+#include "mainwnd/entry_list_win32.h"
+#include "notation/notation.h"
+
+namespace {
+
+// Hands the request to a ruby dialog thread; false when no thread runs it.
+bool OpenRubyDialog(Entry* found, const std::string& key, HWND target, HWND owner) {
+    EntryStore& store = *g_app.store;
+    Entry* entry = found ? store.CopyEntry(found) : store.NewEntry(g_settings.defaultFlags, key.c_str(), "");
+    if (!entry) return false;
+    auto* job = new (std::nothrow) RubyJob;
+    if (!job) {
+        store.Discard(entry);
+        return false;
+    }
+    job->entry = entry;
+    job->newEntry = found ? 0 : 1;
+    job->targetWindow = target;
+    job->ownerWindow = owner;
+    job->pasteKey = g_app.shared->pasteKey;
+    job->undoKey = g_app.shared->undoKey;
+    return StartRubyDialogThread(job);
+}
+
+// Puts the entry's ruby notation on the clipboard and pastes it.
+void PasteImmediately(Entry* found, HWND target, ClipboardOpen& clipboard) {
+    std::string notation;
+    {
+        // A dialog thread may be rewriting this entry's ruby right now.
+        StoreLockGuard lock(g_app.store);
+        notation = FormatNotationString(KindRuby, found->key, found->ruby);
+    }
+    if (!clipboard.ok || !PutClipboardText(notation)) return;
+    clipboard.Close();
+    InjectKey(target, g_app.shared->pasteKey, g_settings.keyDownWait);
+    MoveEntryRowToTop(found);
+    clipboard.Reopen();
+}
+
+// Everything between taking and releasing the clipboard mutex; true when a
+// dialog thread took over the request.
+bool ExchangeClipboard(HWND target, HWND owner, int keyNumber) {
+    ClipboardExchange exchange;
+    const SharedBlock& shared = *g_app.shared;
+    const int wait = g_settings.keyDownWait;
+
+    if (keyNumber == 3 && (shared.selWordKey.vk != 0 || shared.selWordKey.modifiers != 0))
+        InjectKey(target, shared.selWordKey, wait);
+
+    SavedClipboard saved;
+    {
+        ClipboardOpen clipboard;
+        if (clipboard.ok) {
+            SaveClipboard(saved);
+            EmptyClipboard();
+        }
+    }
+
+    KeyCombo capture = g_settings.getKeyString == 1 ? shared.cutKey : shared.copyKey;
+    if (!InjectKey(target, capture, wait)) return false;  // the saved copies go with `saved`
+
+    ClipboardOpen clipboard;
+    std::string text;
+    bool haveText = clipboard.ok && ReadClipboardKeyText(g_settings.maxStringLen, text);
+    std::string key(SelectionKey(text, g_settings.maxStringLen));
+    Entry* found = haveText ? g_app.store->Find(key.c_str(), true) : nullptr;
+
+    bool dialog = false;
+    if (UseImmediateOutput(found != nullptr, found && (found->flags & FlagEveryTime) != 0, keyNumber,
+                           g_settings.unuseEveryTime))
+        PasteImmediately(found, target, clipboard);
+    else
+        dialog = OpenRubyDialog(found, key, target, owner);
+
+    if (clipboard.ok) RestoreClipboard(saved);
+    return dialog;
+}
+
+}  // namespace
+
+void RunConversionRequest(HWND target, HWND owner, int keyNumber) {
+    if (!target || !owner) return;
+    // A request that arrives during another exchange is dropped: waiting here
+    // would stall the main window while a dialog thread pastes.
+    if (g_app.idle == 0) {
+        ClearOwnerEntry(owner);
+        return;
+    }
+    if (!ExchangeClipboard(target, owner, keyNumber)) ClearOwnerEntry(owner);
+}

@@ -1,0 +1,75 @@
+#include <cstdio>
+#include <cwchar>
+
+#include "probe_win32.h"
+#include "text/codepage.h"
+
+namespace {
+
+void Write(FILE* stream, std::wstring_view text) {
+    std::string utf8;
+    Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()), utf8);
+    utf8 += '\n';
+    std::fwrite(utf8.data(), 1, utf8.size(), stream);
+    std::fflush(stream);
+}
+
+const wchar_t kUsage[] =
+    L"usage: yomix_probe COMMAND [ARGS]\n"
+    L"  notepads | text [HWND] | settext TEXT [HWND] | select START END [HWND] | focus [HWND]\n"
+    L"  wait-text TEXT SECONDS [HWND]   prints the epoch ms when the text first held TEXT\n"
+    L"  clip-set-multi | clip-set-text TEXT | clip-text | clip-dump | clip-empty | clip-garbage KIND\n"
+    L"  window-exists CLASS|TITLE | window-visible CLASS|TITLE | wait-window CLASS|TITLE SECONDS\n"
+    L"  wait-gone CLASS|TITLE SECONDS | send-command CLASS|TITLE ID | foreground | epoch-ms\n"
+    L"  dialog-info TITLE | dialog-settext TITLE ID TEXT | dialog-click TITLE ID | dialog-command TITLE ID\n";
+
+}  // namespace
+
+void PrintLine(std::wstring_view text) { Write(stdout, text); }
+void PrintError(std::wstring_view text) { Write(stderr, text); }
+
+std::wstring HexHandle(HWND window) {
+    wchar_t buffer[32];
+    std::swprintf(buffer, 32, L"0x%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)));
+    return buffer;
+}
+
+HWND ParseHandle(const std::wstring& text) {
+    if (text.size() < 3 || text[0] != L'0' || (text[1] != L'x' && text[1] != L'X')) return nullptr;
+    wchar_t* end = nullptr;
+    unsigned long long value = std::wcstoull(text.c_str() + 2, &end, 16);
+    if (!end || *end != L'\0') return nullptr;
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(value));
+}
+
+bool ParseInt(const std::wstring& text, long& value) {
+    wchar_t* end = nullptr;
+    value = std::wcstol(text.c_str(), &end, 0);
+    return !text.empty() && end && *end == L'\0';
+}
+
+long long EpochMilliseconds() {
+    FILETIME ft;
+    GetSystemTimePreciseAsFileTime(&ft);
+    ULARGE_INTEGER t;
+    t.LowPart = ft.dwLowDateTime;
+    t.HighPart = ft.dwHighDateTime;
+    return static_cast<long long>((t.QuadPart - 116444736000000000ULL) / 10000ULL);
+}
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2) {
+        PrintError(kUsage);
+        return ProbeUsage;
+    }
+    std::wstring name = argv[1];
+    Args args(argv + 2, argv + argc);
+    int (*const groups[])(const std::wstring&, const Args&) = {NotepadCommand, ClipboardCommand, DialogCommand,
+                                                               WindowCommand};
+    for (auto group : groups) {
+        int result = group(name, args);
+        if (result != -1) return result;
+    }
+    PrintError(kUsage);
+    return ProbeUsage;
+}
