@@ -29,26 +29,38 @@ bool ExtraWideToByte(std::u16string_view c, char& byte) {
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-}  // namespace
+size_t Utf16CharLength(std::u16string_view s, size_t pos) {
+    return IsHighSurrogate(s[pos]) && pos + 1 < s.size() && IsLowSurrogate(s[pos + 1]) ? 2 : 1;
+}
+
+// One direction of the Shift-JIS conversions.
+template <class In, class Out>
+struct Direction {
+    bool (*system)(In, Out&);
+    size_t (*charLength)(In, size_t);
+    bool (*extra)(In, typename Out::value_type&);
+    typename Out::value_type replacement;
+};
 
 // The whole text goes to the system at once; only when that fails is it
 // taken character by character, so that each character that cannot be
 // converted becomes exactly one replacement and the rest survives, the same
 // on every platform.
-bool SjisToUtf16(std::string_view sjis, std::u16string& out) {
-    if (SystemSjisToUtf16(sjis, out)) return true;
+template <class In, class Out>
+bool ConvertText(In in, Out& out, const Direction<In, Out>& d) {
+    if (d.system(in, out)) return true;
     out.clear();
     bool ok = true;
-    std::u16string one;
-    for (size_t i = 0; i < sjis.size();) {
-        std::string_view c = sjis.substr(i, SjisCharLength(sjis, i));
-        char16_t wide = 0;
-        if (SystemSjisToUtf16(c, one)) {
+    Out one;
+    for (size_t i = 0; i < in.size();) {
+        In c = in.substr(i, d.charLength(in, i));
+        typename Out::value_type single{};
+        if (d.system(c, one)) {
             out += one;
-        } else if (ExtraByteToWide(c, wide)) {
-            out += wide;
+        } else if (d.extra(c, single)) {
+            out += single;
         } else {
-            out += u'\uFFFD';
+            out += d.replacement;
             ok = false;
         }
         i += c.size();
@@ -56,26 +68,18 @@ bool SjisToUtf16(std::string_view sjis, std::u16string& out) {
     return ok;
 }
 
+}  // namespace
+
+bool SjisToUtf16(std::string_view sjis, std::u16string& out) {
+    static const Direction<std::string_view, std::u16string> toWide{SystemSjisToUtf16, SjisCharLength,
+                                                                     ExtraByteToWide, u'\uFFFD'};
+    return ConvertText(sjis, out, toWide);
+}
+
 bool Utf16ToSjis(std::u16string_view wide, std::string& out) {
-    if (SystemUtf16ToSjis(wide, out)) return true;
-    out.clear();
-    bool ok = true;
-    std::string one;
-    for (size_t i = 0; i < wide.size();) {
-        size_t n = IsHighSurrogate(wide[i]) && i + 1 < wide.size() && IsLowSurrogate(wide[i + 1]) ? 2 : 1;
-        std::u16string_view c = wide.substr(i, n);
-        char byte = 0;
-        if (SystemUtf16ToSjis(c, one)) {
-            out += one;
-        } else if (ExtraWideToByte(c, byte)) {
-            out += byte;
-        } else {
-            out += '?';
-            ok = false;
-        }
-        i += n;
-    }
-    return ok;
+    static const Direction<std::u16string_view, std::string> toSjis{SystemUtf16ToSjis, Utf16CharLength,
+                                                                     ExtraWideToByte, '?'};
+    return ConvertText(wide, out, toSjis);
 }
 
 bool Utf8ToUtf16(std::string_view in, std::u16string& out) {

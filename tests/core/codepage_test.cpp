@@ -4,10 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace {
+
+// One conversion: its result and what it reported.
+template <class In, class Out>
+void ExpectConversion(bool (*convert)(In, Out&), std::type_identity_t<In> in, const Out& expected, bool ok = true) {
+    Out out;
+    EXPECT_EQ(convert(in, out), ok);
+    EXPECT_EQ(out, expected);
+}
 
 struct Mapping {
     const char* name;
@@ -43,12 +53,8 @@ const Mapping kExact[] = {
 TEST(Codepage, ExactMappingsGoBothWays) {
     for (const Mapping& m : kExact) {
         SCOPED_TRACE(m.name);
-        std::u16string wide;
-        EXPECT_TRUE(SjisToUtf16(m.sjis, wide));
-        EXPECT_EQ(wide, m.wide);
-        std::string sjis;
-        EXPECT_TRUE(Utf16ToSjis(m.wide, sjis));
-        EXPECT_EQ(sjis, m.sjis);
+        ExpectConversion(SjisToUtf16, m.sjis, m.wide);
+        ExpectConversion(Utf16ToSjis, m.wide, m.sjis);
     }
 }
 
@@ -66,12 +72,8 @@ TEST(Codepage, DuplicateCodesReadAlikeAndWriteOneWay) {
     const std::string writtenAs[] = {"\x81\xE0", "\x81\xE6", "\xFA\x40", "\xFA\x5C", "\x87\x54", "\x81\xCA"};
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
-        std::u16string wide;
-        EXPECT_TRUE(SjisToUtf16(cases[i].sjis, wide));
-        EXPECT_EQ(wide, cases[i].wide);
-        std::string sjis;
-        EXPECT_TRUE(Utf16ToSjis(wide, sjis));
-        EXPECT_EQ(sjis, writtenAs[i]);
+        ExpectConversion(SjisToUtf16, cases[i].sjis, cases[i].wide);
+        ExpectConversion(Utf16ToSjis, cases[i].wide, writtenAs[i]);
     }
 }
 
@@ -86,9 +88,7 @@ TEST(Codepage, InvalidShiftJisBecomesOneReplacementPerCharacter) {
     };
     for (const Mapping& m : cases) {
         SCOPED_TRACE(m.name);
-        std::u16string wide;
-        EXPECT_FALSE(SjisToUtf16(m.sjis, wide));
-        EXPECT_EQ(wide, m.wide);
+        ExpectConversion(SjisToUtf16, m.sjis, m.wide, false);
     }
 }
 
@@ -108,9 +108,7 @@ TEST(Codepage, CharactersOutsideCodePage932AreRefusedNotApproximated) {
     };
     for (const Mapping& m : cases) {
         SCOPED_TRACE(m.name);
-        std::string sjis;
-        EXPECT_FALSE(Utf16ToSjis(m.wide, sjis));
-        EXPECT_EQ(sjis, m.sjis);
+        ExpectConversion(Utf16ToSjis, m.wide, m.sjis, false);
     }
 }
 
@@ -176,12 +174,8 @@ TEST(Codepage, Utf8AndUtf16AgreeIncludingSurrogatePairs) {
     };
     for (const Utf8Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::u16string wide;
-        EXPECT_TRUE(Utf8ToUtf16(c.utf8, wide));
-        EXPECT_EQ(wide, c.wide);
-        std::string utf8;
-        EXPECT_TRUE(Utf16ToUtf8(c.wide, utf8));
-        EXPECT_EQ(utf8, c.utf8);
+        ExpectConversion(Utf8ToUtf16, c.utf8, c.wide);
+        ExpectConversion(Utf16ToUtf8, c.wide, c.utf8);
     }
 }
 
@@ -197,33 +191,23 @@ TEST(Codepage, MalformedUtf8IsReported) {
     };
     for (const Utf8Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::u16string wide;
-        EXPECT_FALSE(Utf8ToUtf16(c.utf8, wide));
-        EXPECT_EQ(wide, c.wide);
+        ExpectConversion(Utf8ToUtf16, c.utf8, c.wide, false);
     }
-    std::string utf8;
-    EXPECT_FALSE(Utf16ToUtf8(std::u16string{u'a', char16_t(0xD800)}, utf8));
-    EXPECT_EQ(utf8, "a\xEF\xBF\xBD");
-    EXPECT_FALSE(Utf16ToUtf8(std::u16string{char16_t(0xDC00), char16_t(0xD800)}, utf8));
-    EXPECT_EQ(utf8, "\xEF\xBF\xBD\xEF\xBF\xBD");
+    ExpectConversion(Utf16ToUtf8, std::u16string{u'a', char16_t(0xD800)}, std::string("a\xEF\xBF\xBD"), false);
+    ExpectConversion(Utf16ToUtf8, std::u16string{char16_t(0xDC00), char16_t(0xD800)},
+                     std::string("\xEF\xBF\xBD\xEF\xBF\xBD"), false);
 }
 
 TEST(Codepage, Utf8ToShiftJisAndBack) {
-    std::string sjis;
-    EXPECT_TRUE(Utf8ToSjis("\xE8\xA1\xA8\xEF\xBD\x9E", sjis));  // 表～
-    EXPECT_EQ(sjis, "\x95\x5C\x81\x60");
-    std::string utf8;
-    EXPECT_TRUE(SjisToUtf8(sjis, utf8));
-    EXPECT_EQ(utf8, "\xE8\xA1\xA8\xEF\xBD\x9E");
+    const std::string hyouTilde = "\xE8\xA1\xA8\xEF\xBD\x9E";  // 表～
+    ExpectConversion(Utf8ToSjis, hyouTilde, std::string("\x95\x5C\x81\x60"));
+    ExpectConversion(SjisToUtf8, "\x95\x5C\x81\x60", hyouTilde);
 
     // Not in code page 932: one '?' for the whole supplementary character.
-    EXPECT_FALSE(Utf8ToSjis("a\xF0\xA0\xAE\xB7" "b", sjis));
-    EXPECT_EQ(sjis, "a?b");
+    ExpectConversion(Utf8ToSjis, "a\xF0\xA0\xAE\xB7" "b", std::string("a?b"), false);
     // Malformed UTF-8 fails even where the rest converts.
-    EXPECT_FALSE(Utf8ToSjis("\xC0\xAF" "a", sjis));
-    EXPECT_EQ(sjis, "??a");
-    EXPECT_FALSE(SjisToUtf8("x\x82", utf8));
-    EXPECT_EQ(utf8, "x\xEF\xBF\xBD");
+    ExpectConversion(Utf8ToSjis, "\xC0\xAF" "a", std::string("??a"), false);
+    ExpectConversion(SjisToUtf8, "x\x82", std::string("x\xEF\xBF\xBD"), false);
 }
 
 }  // namespace
