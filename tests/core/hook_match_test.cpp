@@ -28,7 +28,7 @@ TEST_P(TitleMatchTest, MatchesByType) {
 
 // "ソ" is 0x83 0x5C: its second byte is a backslash. "ポ" is 0x83 0x7C: '|'.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TitleMatchTest,
+    HookMatch, TitleMatchTest,
     testing::Values(
         TitleCase{"ExactSame", kTitle, kTitle, MatchExact, true},
         TitleCase{"ExactLongerTitle", kTitle + "x", kTitle, MatchExact, false},
@@ -90,7 +90,7 @@ TEST_P(KeyMatchTest, NeedsSameKeyExactModifiersAndExtendedFlag) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, KeyMatchTest,
+    HookMatch, KeyMatchTest,
     testing::Values(
         KeyCase{"Plain", {kF12, 0}, kF12, 0, false, true},
         KeyCase{"OtherKey", {kF12, 0}, 0x7A, 0, false, false},
