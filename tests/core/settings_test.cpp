@@ -151,18 +151,24 @@ TEST_F(SettingsTest, ListsEndAtTheFirstEmptyName) {
 }
 
 TEST_F(SettingsTest, ALongListIsCutSoThatBothTerminatorsFit) {
-    // 200 single bytes, a comma, then kanji: the cut falls inside the kanji run.
-    std::string longName(200, 'a');
     std::string kanji;
     for (int i = 0; i < 40; ++i) kanji += "\x8A\xBF";  // 漢
-    LoadLines("NoteList=" + longName + "," + kanji + "\r\n");
-    std::vector<std::string> names = Names(settings.noteList);
-    ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(names[0], longName);
-    // 255 bytes of text: 201 before the kanji, then 27 whole kanji.
-    EXPECT_EQ(names[1], kanji.substr(0, 54));
-    EXPECT_EQ(settings.noteList[255], '\0');
-    EXPECT_EQ(settings.noteList[256], '\0');
+    const struct {
+        std::string value;
+        std::vector<std::string> names;
+    } cases[] = {
+        // 255 bytes of text are kept, leaving room for two NULs in 257.
+        {std::string(300, 'a'), {std::string(255, 'a')}},
+        {std::string(254, 'a') + ",b", {std::string(254, 'a')}},
+        // 201 bytes before the kanji, then as many whole kanji as fit: 27.
+        {std::string(200, 'a') + "," + kanji, {std::string(200, 'a'), kanji.substr(0, 54)}},
+    };
+    for (const auto& c : cases) {
+        LoadLines("NoteList=" + c.value + "\r\n");
+        EXPECT_EQ(Names(settings.noteList), c.names);
+        EXPECT_EQ(settings.noteList[255], '\0');
+        EXPECT_EQ(settings.noteList[256], '\0');
+    }
 }
 
 TEST_F(SettingsTest, KeyValuesKeepTheirLowByte) {
@@ -228,6 +234,17 @@ TEST_F(SettingsTest, TitleIsSavedBetweenQuotesAndKeepsItsLeadingBlank) {
     std::memset(block.title, 'x', sizeof block.title);
     Load();
     EXPECT_EQ(std::string(block.title), kMemoTitle);
+}
+
+TEST_F(SettingsTest, ATitleWithALineBreakIsNotWrittenButTheKeysAre) {
+    Load();
+    std::strcpy(block.title, "x\r\n[Evil]\r\nHotKey=1");
+    block.hotKey = {0x71, KeyModAlt};
+    EXPECT_FALSE(SaveSheetSettings(ini, settings, block));
+    EXPECT_EQ(ReadBytes(ini).find("Evil"), std::string::npos);
+    Load();
+    EXPECT_EQ(block.title[0], '\0');
+    EXPECT_EQ(KeyComboValue(block.hotKey), 0x71 | KeyModAlt << 8);
 }
 
 TEST_F(SettingsTest, SavedSheetSettingsLoadIntoTheSameBlock) {
