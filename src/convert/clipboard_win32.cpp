@@ -144,7 +144,7 @@ void SavedClipboard::Release() {
     bytes = 0;
 }
 
-void SaveClipboard(SavedClipboard& saved) {
+void SaveClipboard(SavedClipboard& saved, size_t limit) {
     saved.Release();
     // Every format is kept, the ones the system derives from another too, so
     // that the clipboard reads back exactly as it did.
@@ -153,7 +153,7 @@ void SaveClipboard(SavedClipboard& saved) {
         HANDLE data = GetClipboardData(format);
         if (!data) continue;
         size_t size = 0;
-        HANDLE copy = CopyData(format, data, SavedClipboardLimit - saved.bytes, size);
+        HANDLE copy = CopyData(format, data, limit - saved.bytes, size);
         if (!copy) continue;
         saved.items.push_back({format, copy});
         saved.bytes += size;

@@ -37,7 +37,7 @@ struct SavedClipboard {
         HANDLE data;
     };
     std::vector<Item> items;
-    size_t bytes = 0;  // copied data, bounded by SavedClipboardLimit
+    size_t bytes = 0;  // copied data, bounded when saving
 
     SavedClipboard() = default;
     ~SavedClipboard() { Release(); }
@@ -49,8 +49,9 @@ struct SavedClipboard {
 enum : size_t { SavedClipboardLimit = 64u * 1024u * 1024u };
 
 // With the clipboard open: copies every format whose data can be copied
-// (memory blocks, bitmaps, metafiles), up to SavedClipboardLimit bytes in all.
-void SaveClipboard(SavedClipboard& saved);
+// (memory blocks, bitmaps, metafiles), up to limit bytes in all; a format
+// that does not fit in what is left is skipped.
+void SaveClipboard(SavedClipboard& saved, size_t limit = SavedClipboardLimit);
 
 // With the clipboard open: empties it and puts the saved formats back. The
 // record is empty afterwards; data the clipboard refused is released.

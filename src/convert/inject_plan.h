@@ -24,10 +24,17 @@ inline KeyStateTable InjectedKeyState(uint8_t vk, uint8_t modifiers) {
     return t;
 }
 
-// The table put back once the key has been handled: the injected key and the
-// modifiers read as released, so that the next key the user types arrives on
-// its own and not as part of a shortcut.
-inline KeyStateTable ReleasedKeyState() { return KeyStateTable{}; }
+// The table put back once the key has been handled: the editor's table from
+// before the injection with the injected key and every Shift, Ctrl and Alt
+// entry released, so that the next key the user types arrives on its own and
+// not as part of a shortcut. Toggle bits (Caps Lock and the like) stay.
+inline KeyStateTable ReleasedKeyState(const KeyStateTable& before, uint8_t vk) {
+    KeyStateTable t = before;
+    static constexpr uint8_t kModifierKeys[] = {VkShiftKey, VkControlKey, VkMenuKey, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5};
+    for (uint8_t key : kModifierKeys) t[key] &= 0x7F;
+    t[vk] &= 0x7F;
+    return t;
+}
 
 // Repeat count 1; with Alt also the context-code bit 29. No scan code and no
 // extended-key bit.

@@ -80,12 +80,8 @@ TEST(SelectionKey, ImmediateOutputOnlyForStoredEntriesThatNeedNoInput) {
 
 std::vector<int> PressedKeys(const KeyStateTable& t) {
     std::vector<int> keys;
-    for (int i = 0; i < 256; ++i) {
-        if (t[i] != 0) {
-            EXPECT_EQ(t[i], 0x80) << "key " << i;
-            keys.push_back(i);
-        }
-    }
+    for (int i = 0; i < 256; ++i)
+        if (t[i] & 0x80) keys.push_back(i);
     return keys;
 }
 
@@ -96,7 +92,27 @@ TEST(InjectPlan, KeyStateHoldsExactlyTheKeyAndItsModifiers) {
     EXPECT_EQ(PressedKeys(InjectedKeyState(0x7B, 0)), (std::vector<int>{0x7B}));
     // The extended flag is no modifier key.
     EXPECT_EQ(PressedKeys(InjectedKeyState(0x2D, KeyModExtended | KeyModShift)), (std::vector<int>{0x10, 0x2D}));
-    EXPECT_TRUE(PressedKeys(ReleasedKeyState()).empty());
+    // Nothing else is set, toggle bits included.
+    for (uint8_t b : InjectedKeyState(0x56, KeyModCtrl | KeyModAlt | KeyModShift)) EXPECT_TRUE(b == 0 || b == 0x80);
+}
+
+TEST(InjectPlan, ReleasedStateKeepsOnlyWhatTheUserHad) {
+    KeyStateTable before{};
+    before[0x14] = 0x01;  // Caps Lock toggled on
+    before[0x90] = 0x01;  // Num Lock toggled on
+    before[0x11] = 0x81;  // Ctrl pressed and toggled
+    before[0xA2] = 0x80;  // left Ctrl
+    before[0xA5] = 0x80;  // right Alt
+    before[0x10] = 0x80;
+    before[0x56] = 0x80;  // the injected key itself
+    before[0x41] = 0x80;  // a letter really held down
+    KeyStateTable after = ReleasedKeyState(before, 0x56);
+    EXPECT_EQ(PressedKeys(after), (std::vector<int>{0x41}));
+    EXPECT_EQ(after[0x14], 0x01);
+    EXPECT_EQ(after[0x90], 0x01);
+    EXPECT_EQ(after[0x11], 0x01);
+    // From the injected table nothing survives.
+    EXPECT_TRUE(PressedKeys(ReleasedKeyState(InjectedKeyState(0x31, KeyModAlt | KeyModShift), 0x31)).empty());
 }
 
 TEST(InjectPlan, KeyDownParameter) {

@@ -1,0 +1,206 @@
+// Key injection, the clipboard exchanges and the conversion request, driven
+// against an editor stand-in on a thread of its own.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "convert/clipboard_win32.h"
+#include "convert/conversion_win32.h"
+#include "convert/inject_win32.h"
+#include "convert/ruby_thread_win32.h"
+#include "convert/selection_key.h"
+#include "convert_test_support.h"
+#include "text/wintext_win32.h"
+
+using namespace converttest;
+
+namespace {
+
+const char kKanji[] = "\x8A\xBF\x8E\x9A";                    // 漢字
+const char kKanjiReading[] = "\x82\xA9\x82\xF1\x82\xB6";     // かんじ
+
+struct OwnWindow {
+    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ~OwnWindow() { DestroyWindow(window); }
+};
+
+TEST(InjectKey, WindowOfTheCallingThreadIsServedWithoutAttaching) {
+    OwnWindow own;
+    MSG stale;
+    while (PeekMessageW(&stale, own.window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
+    }
+    // Attaching a thread to itself fails, so a result of 1 shows none was tried.
+    ASSERT_EQ(InjectKey(own.window, 'V', KeyModCtrl, 0), 1);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageW(&msg, own.window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>('V'));
+    EXPECT_EQ(msg.lParam, 1);
+    // Not yet handled, so the key state still shows the combination.
+    EXPECT_TRUE(GetKeyState(VK_CONTROL) & 0x8000);
+    EXPECT_TRUE(GetKeyState('V') & 0x8000);
+    EXPECT_FALSE(GetKeyState(VK_MENU) & 0x8000);
+    BYTE released[256] = {};
+    SetKeyboardState(released);
+}
+
+TEST(InjectKey, EditorOfAnotherThreadSeesTheCombinationThenReleasedKeys) {
+    FakeEditor editor;
+    ASSERT_EQ(InjectKey(editor.window(), 'V', KeyModCtrl, 20), 1);
+    ASSERT_EQ(InjectKey(editor.window(), '1', KeyModAlt, 20), 1);
+    std::vector<SeenKey> keys = editor.Keys();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].vk, static_cast<WPARAM>('V'));
+    EXPECT_EQ(keys[0].lParam, 1);
+    EXPECT_TRUE(keys[0].ctrl && keys[0].key);
+    EXPECT_FALSE(keys[0].shift || keys[0].alt);
+    EXPECT_EQ(keys[1].vk, static_cast<WPARAM>('1'));
+    EXPECT_EQ(keys[1].lParam, 0x20000001);
+    EXPECT_TRUE(keys[1].alt && keys[1].key);
+    EXPECT_FALSE(keys[1].ctrl || keys[1].shift);
+    // What the user types next must not arrive as a shortcut.
+    SeenKey after = editor.KeyStateNow('1');
+    EXPECT_FALSE(after.ctrl || after.alt || after.shift || after.key);
+}
+
+TEST(InjectKey, TargetThatCannotBeAttachedGetsNothingAndCostsNoWait) {
+    HWND gone = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(gone);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(InjectKey(gone, 'C', KeyModCtrl, 3000), 0);
+    // The wait would have taken six seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST(Clipboard, EveryFormatComesBackUnchanged) {
+    PutSeveralFormats();
+    std::vector<ClipboardFormatData> before = SnapshotClipboard();
+    ASSERT_GE(before.size(), 5u);
+    {
+        ClipboardOpen clipboard;
+        ASSERT_TRUE(clipboard.ok);
+        SavedClipboard saved;
+        SaveClipboard(saved);
+        EXPECT_GE(saved.items.size(), 5u);
+        ASSERT_TRUE(PutClipboardText(kKanji));
+        RestoreClipboard(saved);
+        EXPECT_TRUE(saved.items.empty());
+    }
+    std::vector<ClipboardFormatData> after = SnapshotClipboard();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].format, before[i].format) << i;
+        EXPECT_TRUE(after[i].bytes == before[i].bytes) << "format " << before[i].format;
+        EXPECT_FALSE(before[i].bytes.empty() && before[i].format != CF_PALETTE) << "format " << before[i].format;
+    }
+}
+
+TEST(Clipboard, EmptyClipboardStaysEmpty) {
+    ASSERT_TRUE(OpenClipboardPatiently());
+    EmptyClipboard();
+    SavedClipboard saved;
+    SaveClipboard(saved);
+    EXPECT_TRUE(saved.items.empty());
+    ASSERT_TRUE(PutClipboardText(kKanji));
+    RestoreClipboard(saved);
+    EXPECT_EQ(CountClipboardFormats(), 0);
+    CloseClipboard();
+}
+
+TEST(Clipboard, SavedDataIsBounded) {
+    ASSERT_TRUE(OpenClipboardPatiently());
+    EmptyClipboard();
+    std::vector<BYTE> big(600, 0xA5), small(100, 0x5A);
+    UINT first = RegisterClipboardFormatW(L"YomixConvertTestFirst");
+    UINT second = RegisterClipboardFormatW(L"YomixConvertTestSecond");
+    UINT third = RegisterClipboardFormatW(L"YomixConvertTestThird");
+    PutBlock(first, big.data(), big.size());
+    PutBlock(second, big.data(), big.size());
+    PutBlock(third, small.data(), small.size());
+    SavedClipboard saved;
+    SaveClipboard(saved, 1000);
+    // The second block no longer fits; the smaller third one still does.
+    ASSERT_EQ(saved.items.size(), 2u);
+    EXPECT_EQ(saved.items[0].format, first);
+    EXPECT_EQ(saved.items[1].format, third);
+    EXPECT_LE(saved.bytes, 1000u);
+    RestoreClipboard(saved);
+    EXPECT_TRUE(IsClipboardFormatAvailable(first));
+    EXPECT_FALSE(IsClipboardFormatAvailable(second));
+    EXPECT_TRUE(IsClipboardFormatAvailable(third));
+    CloseClipboard();
+}
+
+TEST(Clipboard, TextGoesOnAsUnicodeAndKeyTextStopsAtTheFirstLine) {
+    ClipboardOpen clipboard;
+    ASSERT_TRUE(clipboard.ok);
+    ASSERT_TRUE(PutClipboardText(std::string(kKanji) + "\r\n" + kKanjiReading));
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GlobalLock(data))), L"漢字\r\nかんじ");
+    GlobalUnlock(data);
+    std::string key;
+    ASSERT_TRUE(ReadClipboardKeyText(50, key));
+    EXPECT_EQ(key, kKanji);
+
+    EmptyClipboard();
+    EXPECT_FALSE(ReadClipboardKeyText(50, key));
+    EXPECT_TRUE(key.empty());
+}
+
+TEST(Clipboard, MegabyteOfGarbageGivesAShortWholeCharacterKey) {
+    const size_t size = 1024 * 1024;
+    struct Garbage {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"random", std::string()}, {"lead bytes", std::string()}, {"no line", std::string()}};
+    uint32_t seed = 99;
+    for (size_t i = 0; i < size; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        char b = static_cast<char>(seed >> 24);
+        cases[0].bytes += b ? b : '\x01';
+    }
+    while (cases[1].bytes.size() < size) cases[1].bytes += "\x81\x20\x9F\xFC\xFD\xE0";
+    cases[2].bytes.assign(size, '\x8E');  // lead bytes followed by lead bytes: 字-like pairs, no breaks
+    for (Garbage& c : cases) {
+        ASSERT_TRUE(OpenClipboardPatiently());
+        EmptyClipboard();
+        PutBlock(CF_TEXT, c.bytes.c_str(), c.bytes.size() + 1);
+        CloseClipboard();  // the Unicode form is made when the clipboard closes
+        ClipboardOpen clipboard;
+        ASSERT_TRUE(clipboard.ok);
+        std::string text;
+        ASSERT_TRUE(ReadClipboardKeyText(20, text)) << c.name;
+        // At most 42 UTF-16 units of two bytes each, never the whole megabyte.
+        EXPECT_LE(text.size(), 84u) << c.name;
+        std::string key(SelectionKey(text, 20));
+        EXPECT_LE(key.size(), 20u) << c.name;
+        EXPECT_EQ(key.find_first_of("\t\r\n"), std::string::npos) << c.name;
+        // Whole characters only: the key converts without a replacement.
+        EXPECT_EQ(ToWide(key).find(L'\xFFFD'), std::wstring::npos) << c.name;
+    }
+}
+
+TEST(Clipboard, ExchangeHoldsTheMutexAndClearsTheIdleFlag) {
+    AppStateScope scope;
+    {
+        ClipboardExchange exchange;
+        EXPECT_EQ(g_app.idle, 0);
+        std::atomic<DWORD> wait{WAIT_FAILED};
+        std::thread other([&] { wait = WaitForSingleObject(g_app.clipboardMutex, 0); });
+        other.join();
+        EXPECT_EQ(wait.load(), static_cast<DWORD>(WAIT_TIMEOUT));
+    }
+    EXPECT_EQ(g_app.idle, 1);
+    std::atomic<DWORD> wait{WAIT_FAILED};
+    std::thread other([&] {
+        wait = WaitForSingleObject(g_app.clipboardMutex, 0);
+        if (wait == WAIT_OBJECT_0) ReleaseMutex(g_app.clipboardMutex);
+    });
+    other.join();
+    EXPECT_EQ(wait.load(), static_cast<DWORD>(WAIT_OBJECT_0));
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+#include "convert_test_support.h"
+
+#include <cstring>
+
+namespace converttest {
+
+namespace {
+
+constexpr UINT kKeyStateQuery = WM_APP + 40;
+constexpr UINT kQuit = WM_APP + 41;
+const wchar_t kEditorClass[] = L"YomixConvertTestEditor";
+
+bool Pressed(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+HGLOBAL BlockOf(const void* data, size_t size) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (block) {
+        std::memcpy(GlobalLock(block), data, size);
+        GlobalUnlock(block);
+    }
+    return block;
+}
+
+std::wstring ReadUnicodeText() {
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const auto* text = data ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+    if (!text) return {};
+    std::wstring out(text, wcsnlen(text, GlobalSize(data) / sizeof(wchar_t)));
+    GlobalUnlock(data);
+    return out;
+}
+
+std::vector<BYTE> BitmapPixels(HBITMAP bitmap) {
+    BITMAP bm{};
+    GetObjectW(bitmap, sizeof bm, &bm);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = bm.bmWidth;
+    info.bmiHeader.biHeight = -bm.bmHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<BYTE> pixels(static_cast<size_t>(bm.bmWidth) * bm.bmHeight * 4);
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bitmap, 0, bm.bmHeight, pixels.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+std::vector<BYTE> FormatBytes(UINT format, HANDLE data) {
+    std::vector<BYTE> bytes;
+    if (format == CF_BITMAP) return BitmapPixels(static_cast<HBITMAP>(data));
+    if (format == CF_ENHMETAFILE) {
+        auto emf = static_cast<HENHMETAFILE>(data);
+        bytes.resize(GetEnhMetaFileBits(emf, 0, nullptr));
+        GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data());
+        return bytes;
+    }
+    if (format == CF_METAFILEPICT) {
+        auto* pict = static_cast<METAFILEPICT*>(GlobalLock(data));
+        if (!pict) return bytes;
+        bytes.resize(GetMetaFileBitsEx(pict->hMF, 0, nullptr));
+        GetMetaFileBitsEx(pict->hMF, static_cast<UINT>(bytes.size()), bytes.data());
+        const BYTE* head = reinterpret_cast<const BYTE*>(&pict->mm);
+        bytes.insert(bytes.begin(), head, head + 3 * sizeof(LONG));  // mm, xExt, yExt
+        GlobalUnlock(data);
+        return bytes;
+    }
+    if (format == CF_PALETTE) return bytes;
+    if (const BYTE* p = static_cast<const BYTE*>(GlobalLock(data))) {
+        bytes.assign(p, p + GlobalSize(data));
+        GlobalUnlock(data);
+    }
+    return bytes;
+}
+
+HBITMAP MakeBitmap() {
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 24, 10);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 24; ++x) SetPixel(dc, x, y, RGB(x * 10, y * 20, (x ^ y) * 8));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return bitmap;
+}
+
+HDC StartMetafileDrawing(HDC dc) {
+    MoveToEx(dc, 3, 4, nullptr);
+    LineTo(dc, 40, 17);
+    Rectangle(dc, 2, 2, 9, 12);
+    return dc;
+}
+
+}  // namespace
+
+FakeEditor::FakeEditor() {
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    thread_ = std::thread(&FakeEditor::Run, this, ready);
+    WaitForSingleObject(ready, 10000);
+    CloseHandle(ready);
+}
+
+FakeEditor::~FakeEditor() {
+    PostMessageW(window_, kQuit, 0, 0);
+    thread_.join();
+}
+
+void FakeEditor::Run(HANDLE ready) {
+    static ATOM atom = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = kEditorClass;
+        return RegisterClassExW(&wc);
+    }();
+    (void)atom;
+    window_ = CreateWindowExW(0, kEditorClass, L"Fake - Editor", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), this);
+    SetEvent(ready);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == kQuit) break;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    DestroyWindow(window_);
+}
+
+LRESULT CALLBACK FakeEditor::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    auto* self = reinterpret_cast<FakeEditor*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self && message == WM_KEYDOWN) {
+        self->HandleKey(wParam, lParam);
+        return 0;
+    }
+    if (message == kKeyStateQuery)
+        return (Pressed(VK_SHIFT) ? 1 : 0) | (Pressed(VK_CONTROL) ? 2 : 0) | (Pressed(VK_MENU) ? 4 : 0) |
+               (Pressed(static_cast<int>(wParam)) ? 8 : 0);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void FakeEditor::HandleKey(WPARAM vk, LPARAM lParam) {
+    SeenKey seen{vk, lParam, Pressed(VK_SHIFT), Pressed(VK_CONTROL), Pressed(VK_MENU), Pressed(static_cast<int>(vk))};
+    std::lock_guard<std::mutex> hold(lock_);
+    keys_.push_back(seen);
+    if (!seen.ctrl || seen.shift || seen.alt) return;
+    if (vk == 'C' || vk == 'X') {
+        if (OpenClipboard(window_)) {
+            EmptyClipboard();
+            if (!selection_.empty())
+                SetClipboardData(CF_UNICODETEXT, BlockOf(selection_.c_str(), (selection_.size() + 1) * sizeof(wchar_t)));
+            CloseClipboard();
+        }
+        if (vk == 'X') selection_.clear();
+    } else if (vk == 'V') {
+        if (OpenClipboard(window_)) {
+            pasted_ += ReadUnicodeText();
+            CloseClipboard();
+        }
+    }
+}
+
+void FakeEditor::SetSelection(const std::wstring& text) {
+    std::lock_guard<std::mutex> hold(lock_);
+    selection_ = text;
+}
+
+std::wstring FakeEditor::Pasted() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return pasted_;
+}
+
+std::vector<SeenKey> FakeEditor::Keys() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return keys_;
+}
+
+SeenKey FakeEditor::KeyStateNow(WPARAM vk) {
+    auto bits = SendMessageW(window_, kKeyStateQuery, vk, 0);
+    return {vk, 0, (bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+}
+
+bool OpenClipboardPatiently() {
+    for (int i = 0; i < 300; ++i) {
+        if (OpenClipboard(nullptr)) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+std::vector<ClipboardFormatData> SnapshotClipboard() {
+    std::vector<ClipboardFormatData> formats;
+    if (!OpenClipboardPatiently()) return formats;
+    for (UINT format = EnumClipboardFormats(0); format; format = EnumClipboardFormats(format)) {
+        HANDLE data = GetClipboardData(format);
+        formats.push_back({format, data ? FormatBytes(format, data) : std::vector<BYTE>{}});
+    }
+    CloseClipboard();
+    return formats;
+}
+
+void PutBlock(UINT format, const void* data, size_t size) { SetClipboardData(format, BlockOf(data, size)); }
+
+void PutUnicodeText(const std::wstring& text) {
+    if (!OpenClipboardPatiently()) return;
+    EmptyClipboard();
+    PutBlock(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    CloseClipboard();
+}
+
+void PutSeveralFormats() {
+    if (!OpenClipboardPatiently()) return;
+    EmptyClipboard();
+    const std::wstring text = L"ユーザーの文章\r\n二行目";
+    PutBlock(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    std::vector<BYTE> own(777);
+    for (size_t i = 0; i < own.size(); ++i) own[i] = static_cast<BYTE>(i * 31 + 7);
+    PutBlock(RegisterClipboardFormatW(L"YomixConvertTestFormat"), own.data(), own.size());
+    SetClipboardData(CF_BITMAP, MakeBitmap());
+    SetClipboardData(CF_ENHMETAFILE, CloseEnhMetaFile(StartMetafileDrawing(CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr))));
+    METAFILEPICT pict{MM_ANISOTROPIC, 500, 300, CloseMetaFile(StartMetafileDrawing(CreateMetaFileW(nullptr)))};
+    PutBlock(CF_METAFILEPICT, &pict, sizeof pict);
+    CloseClipboard();
+}
+
+AppStateScope::AppStateScope() {
+    saved_.instance = g_app.instance;
+    saved_.shared = g_app.shared;
+    saved_.tlsSlot = g_app.tlsSlot;
+    saved_.clipboardMutex = g_app.clipboardMutex;
+    saved_.mainWindow = g_app.mainWindow;
+    saved_.listView = g_app.listView;
+    saved_.store = g_app.store;
+    savedSettings_ = g_settings;
+
+    block.copyKey = {'C', KeyModCtrl};
+    block.cutKey = {'X', KeyModCtrl};
+    block.pasteKey = {'V', KeyModCtrl};
+    block.undoKey = {'Z', KeyModCtrl};
+    g_app.instance = GetModuleHandleW(nullptr);
+    g_app.shared = &block;
+    g_app.tlsSlot = TlsAlloc();
+    g_app.clipboardMutex = CreateMutexW(nullptr, FALSE, nullptr);
+    g_app.idle = 1;
+    g_app.mainWindow = nullptr;
+    g_app.listView = nullptr;
+    g_app.store = CreateEntryStore(100, 50, StoreCallbacks{});
+    g_settings = Settings{};
+    g_settings.keyDownWait = 20;
+}
+
+AppStateScope::~AppStateScope() {
+    DestroyEntryStore(g_app.store);
+    CloseHandle(g_app.clipboardMutex);
+    TlsFree(g_app.tlsSlot);
+    g_app.instance = saved_.instance;
+    g_app.shared = saved_.shared;
+    g_app.tlsSlot = saved_.tlsSlot;
+    g_app.clipboardMutex = saved_.clipboardMutex;
+    g_app.idle = 1;
+    g_app.mainWindow = saved_.mainWindow;
+    g_app.listView = saved_.listView;
+    g_app.store = saved_.store;
+    g_settings = savedSettings_;
+}
+
+}  // namespace converttest
