@@ -34,10 +34,11 @@ std::string IniGetString(const IniDocument& doc, const char* section, const char
                          size_t bufferSize);
 
 // The key's value as an integer: defaultValue when the key is absent; else
-// the value as IniGetString gives it (blanks and one pair of quotes gone), an optional sign, then decimal digits or "0x"
-// followed by hexadecimal digits, up to the first other character (no digits
-// gives 0). Digits accumulate as an unsigned 32-bit number that wraps on
-// overflow; '-' negates it; the result is those 32 bits as a signed value.
+// the value as IniGetString gives it (blanks and one pair of quotes gone),
+// an optional sign, then decimal digits or "0x" followed by hexadecimal
+// digits, up to the first other character (no digits gives 0). Digits
+// accumulate as an unsigned 32-bit number that wraps on overflow; '-' negates
+// it; the result is those 32 bits as a signed value.
 int IniGetInt(const IniDocument& doc, const char* section, const char* key, int defaultValue);
 
 // Sets key in section to value: the key's first line is replaced in place,
