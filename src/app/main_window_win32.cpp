@@ -1,0 +1,154 @@
+#include "app/main_window_win32.h"
+
+#include <commctrl.h>
+
+#include "app/app_state_win32.h"
+#include "app/foreground_win32.h"
+#include "app/settings.h"
+#include "app/tray_win32.h"
+#include "convert/conversion_win32.h"
+#include "convert/ruby_thread_win32.h"
+#include "mainwnd/entry_list_win32.h"
+#include "res/resource.h"
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"YOMIXMAIN";
+
+void CreateEntryList(HINSTANCE instance, HWND mainWindow) {
+    HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_SHOWSELALWAYS | LVS_REPORT, 0, 0, 0, 0,
+                                mainWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_ENTRY_LIST)), instance,
+                                nullptr);
+    g_app.listView = list;
+    if (!list) return;
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    // The sorting support attaches to the list here, before the columns, and
+    // takes its initial sort state (column 0 ascending) after them.
+    InsertListColumns(list);
+}
+
+void ChangeSelectedEntry() {
+    if (Entry* entry = SingleSelectedEntry()) RunChangeEntryCommand(entry);
+}
+
+bool HandleCommand(HWND window, int id) {
+    switch (id) {
+    case IDM_EXIT: PostMessageW(window, WM_CLOSE, 0, 0); return true;
+    case IDM_ADD_ENTRY: RunAddEntryCommand(); return true;
+    case IDM_CHANGE_ENTRY: ChangeSelectedEntry(); return true;
+    case IDM_SHOW_MAIN_WINDOW: ShowMainWindow(); return true;
+    default: return false;
+    }
+}
+
+bool HandleListNotify(const NMHDR* header, LRESULT& result) {
+    if (header->idFrom != IDC_ENTRY_LIST) return false;
+    result = 0;
+    switch (header->code) {
+    case LVN_GETDISPINFOW:
+        HandleListDisplayInfo(reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(header)));
+        return true;
+    case NM_DBLCLK: ChangeSelectedEntry(); return true;
+    default: return false;
+    }
+}
+
+// WM_CLOSE and WM_QUERYENDSESSION: nothing ends before the data is safe.
+LRESULT HandleClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_app.store && !g_app.store->Save()) return 0;
+    CancelAllDialogs();
+    if (message == WM_QUERYENDSESSION) DestroyWindow(window);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void HandleDestroy() {
+    RemoveTrayIcon();
+    // The window placement is saved here, before the ruby dialog size.
+    SaveDialogSize(IniPath(), g_settings);
+    PostQuitMessage(0);
+}
+
+}  // namespace
+
+void CreateMainWindow(HINSTANCE instance) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = MainWindowProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_YOMIX));
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    // Background brush value 5 (system colour index 4 + 1); the list covers it.
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(5));
+    wc.lpszMenuName = MAKEINTRESOURCEW(IDR_MAIN_MENU);
+    wc.lpszClassName = kClassName;
+    if (!RegisterClassExW(&wc)) return;
+    g_app.mainWindow = CreateWindowExW(0, kClassName, L"Yomix", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, 600, 400, nullptr, nullptr, instance, nullptr);
+    if (g_app.mainWindow) CreateEntryList(instance, g_app.mainWindow);
+}
+
+void ShowMainWindow() {
+    HWND window = g_app.mainWindow;
+    if (GetLastActivePopup(window) != window) {
+        BringLastActivePopupForward(window);
+        return;
+    }
+    if (g_app.firstShow) {
+        g_app.firstShow = false;
+        // The saved window placement is applied here, in minimised form, so
+        // that the restore below opens the saved rectangle.
+    }
+    ShowWindow(window, SW_SHOW);
+    Sleep(100);
+    ShowWindow(window, SW_RESTORE);
+    SetForegroundWindow(window);
+}
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    switch (message) {
+    case MsgConvertKey1:
+    case MsgConvertKey2:
+    case MsgConvertKey3:
+        if (wParam && lParam)
+            RunConversionRequest(reinterpret_cast<HWND>(wParam), reinterpret_cast<HWND>(lParam),
+                                 static_cast<int>(message - MsgConvertKey1) + 1);
+        return 0;
+    case MSG_TRAY_ICON:
+        if (HandleTrayMessage(window, lParam)) return 0;
+        break;
+    case WM_COMMAND:
+        if (HandleCommand(window, LOWORD(wParam))) return 0;
+        break;
+    case WM_NOTIFY:
+        if (HandleListNotify(reinterpret_cast<const NMHDR*>(lParam), result)) return result;
+        break;
+    case WM_INITMENUPOPUP:
+        return 0;
+    case WM_SIZE:
+        if (wParam == SIZE_MINIMIZED)
+            ShowWindow(window, SW_HIDE);
+        else if (g_app.listView)
+            MoveWindow(g_app.listView, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+    case WM_SETFOCUS:
+        if (HWND child = GetWindow(window, GW_CHILD)) SetFocus(child);
+        return 0;
+    case WM_SYSCOMMAND:
+        // The caption's close box only hides the window, as minimising does.
+        if ((wParam & 0xFFF0) == SC_CLOSE) wParam = SC_MINIMIZE;
+        break;
+    case WM_CLOSE:
+    case WM_QUERYENDSESSION:
+        return HandleClose(window, message, wParam, lParam);
+    case WM_DESTROY:
+        HandleDestroy();
+        break;
+    default:
+        if (HandleEntryListMessage(message, wParam, lParam, result)) return result;
+        if (message == TaskbarCreatedMessage() && message != 0) RestoreTrayIcon();
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}

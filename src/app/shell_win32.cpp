@@ -1,0 +1,111 @@
+#include "app/shell_win32.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+
+#include "app/app_state_win32.h"
+#include "app/filesys.h"
+#include "app/foreground_win32.h"
+#include "app/main_window_win32.h"
+#include "app/settings.h"
+#include "app/store_callbacks_win32.h"
+#include "app/tray_win32.h"
+#include "hook/hook_api_win32.h"
+#include "mainwnd/entry_list_win32.h"
+#include "res/resource.h"
+
+namespace {
+
+// " - メモ帳" in Shift-JIS: the title the editor is matched by when none is set.
+constexpr char kDefaultTitle[] = " - \x83\x81\x83\x82\x92\xA0";
+
+void InitControlClasses() {
+    INITCOMMONCONTROLSEX icc{};
+    icc.dwSize = sizeof(icc);
+    icc.dwICC = ICC_HOTKEY_CLASS | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS;
+    InitCommonControlsEx(&icc);
+}
+
+void CreateProcessObjects(HINSTANCE instance) {
+    g_app.tlsSlot = TlsAlloc();
+    g_app.clipboardMutex = CreateMutexW(nullptr, FALSE, nullptr);
+    g_app.trayMenu = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_TRAY_MENU));
+    g_app.smallIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_YOMIX), IMAGE_ICON, 16, 16, 0));
+}
+
+void ReleaseProcessObjects() {
+    if (g_app.trayMenu) DestroyMenu(g_app.trayMenu);
+    if (g_app.smallIcon) DestroyIcon(g_app.smallIcon);
+    if (g_app.tlsSlot != TLS_OUT_OF_INDEXES) TlsFree(g_app.tlsSlot);
+    if (g_app.clipboardMutex) CloseHandle(g_app.clipboardMutex);
+    g_app.trayMenu = nullptr;
+    g_app.smallIcon = nullptr;
+    g_app.tlsSlot = TLS_OUT_OF_INDEXES;
+    g_app.clipboardMutex = nullptr;
+}
+
+// What the hook library needs from the program before it may act.
+void FillSharedBlock(SharedBlock& block, HWND mainWindow) {
+    block.mainWindow = HwndToShared(mainWindow);
+    block.messages[0] = MsgConvertKey1;
+    block.messages[1] = MsgConvertKey2;
+    block.messages[2] = MsgConvertKey3;
+    block.ready = 1;
+    memset(block.dialogs, 0, sizeof(block.dialogs));
+    memset(block.owners, 0, sizeof(block.owners));
+}
+
+void RunMessageLoop(HINSTANCE instance) {
+    HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_MAIN_ACCEL));
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (accelerators && TranslateAcceleratorW(g_app.mainWindow, accelerators, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    if (accelerators) DestroyAcceleratorTable(accelerators);
+}
+
+// Everything after the main window exists; returns when the program ends.
+void RunWithMainWindow(HINSTANCE instance) {
+    ShowWindow(g_app.mainWindow, SW_HIDE);
+    FillSharedBlock(*g_app.shared, g_app.mainWindow);
+    g_app.store = CreateEntryStore(g_settings.maxDataSave, g_settings.maxStringLen, MainWindowStoreCallbacks());
+    // A data file that cannot be loaded has told the user why; the program
+    // then ends without tray icon or hook.
+    if (!g_app.store || !g_app.store->Load(g_settings.dataFile)) return;
+    RefillList(false);
+    AddTrayIcon();
+    YX_InstallHook();
+    RunMessageLoop(instance);
+    YX_UninstallHook();
+}
+
+}  // namespace
+
+int RunShell(HINSTANCE instance) {
+    if (HWND running = FindWindowW(L"YOMIXMAIN", nullptr)) {
+        ShowRunningInstance(running);
+        return 0;
+    }
+    g_app.instance = instance;
+    g_app.shared = YX_GetSharedData();
+    if (!g_app.shared) return 0;  // without the hook library nothing could work
+    InitControlClasses();
+    LoadSettings(IniPath(), ExecutableDirectory(), g_settings, *g_app.shared);
+    CreateProcessObjects(instance);
+    CreateMainWindow(instance);
+
+    if (g_app.shared->title[0] == '\0') {
+        memcpy(g_app.shared->title, kDefaultTitle, sizeof(kDefaultTitle));
+        // The settings sheet opens here over the main window; when the user
+        // does not confirm it, start-up ends with "Yomixの起動を中止しました。".
+    }
+    if (g_app.mainWindow) RunWithMainWindow(instance);
+
+    if (g_app.store) DestroyEntryStore(g_app.store);
+    g_app.store = nullptr;
+    ReleaseProcessObjects();
+    return 0;
+}

@@ -1,0 +1,79 @@
+#include "app/tray_win32.h"
+
+#include <shellapi.h>
+
+#include "app/app_state_win32.h"
+#include "res/resource.h"
+
+namespace {
+constexpr UINT kTrayIconId = 1;
+bool g_added = false;
+
+NOTIFYICONDATAW IconData() {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = g_app.mainWindow;
+    data.uID = kTrayIconId;
+    return data;
+}
+
+NOTIFYICONDATAW FullIconData() {
+    NOTIFYICONDATAW data = IconData();
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = MSG_TRAY_ICON;
+    data.hIcon = g_app.smallIcon;
+    lstrcpynW(data.szTip, L"Yomix", ARRAYSIZE(data.szTip));
+    return data;
+}
+
+void ShowTrayMenu(HWND mainWindow) {
+    POINT at{};
+    GetCursorPos(&at);
+    Sleep(100);
+    // The menu closes properly when the user clicks elsewhere only if the
+    // window that owns it is in the foreground.
+    SetForegroundWindow(GetLastActivePopup(mainWindow));
+    if (HMENU popup = GetSubMenu(g_app.trayMenu, 0))
+        TrackPopupMenu(popup, TPM_RIGHTBUTTON, at.x, at.y, 0, mainWindow, nullptr);
+    PostMessageW(mainWindow, WM_NULL, 0, 0);
+}
+}  // namespace
+
+bool AddTrayIcon() {
+    NOTIFYICONDATAW data = FullIconData();
+    g_added = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+    return g_added;
+}
+
+void RestoreTrayIcon() {
+    if (!g_added) return;
+    // The broadcast may also come while the icon is still in place; then the
+    // icon is only brought up to date.
+    NOTIFYICONDATAW data = FullIconData();
+    if (!Shell_NotifyIconW(NIM_ADD, &data)) Shell_NotifyIconW(NIM_MODIFY, &data);
+}
+
+void RemoveTrayIcon() {
+    if (!g_added) return;
+    NOTIFYICONDATAW data = IconData();
+    Shell_NotifyIconW(NIM_DELETE, &data);
+    g_added = false;
+}
+
+UINT TaskbarCreatedMessage() {
+    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+    return message;
+}
+
+bool HandleTrayMessage(HWND mainWindow, LPARAM mouseMessage) {
+    switch (mouseMessage) {
+    case WM_LBUTTONDBLCLK:
+        SendMessageW(mainWindow, WM_COMMAND, IDM_SHOW_MAIN_WINDOW, 0);
+        return true;
+    case WM_RBUTTONDOWN:
+        ShowTrayMenu(mainWindow);
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,19 @@
+// The program's icon in the notification area and its menu.
+#pragma once
+
+#include <windows.h>
+
+// Adds the icon (id 1, tip "Yomix", callback message MSG_TRAY_ICON) for the
+// main window.
+bool AddTrayIcon();
+// After the task bar was recreated: puts the icon back if it was there.
+void RestoreTrayIcon();
+void RemoveTrayIcon();
+
+// The message the shell broadcasts when the task bar has been (re)created.
+UINT TaskbarCreatedMessage();
+
+// MSG_TRAY_ICON: a double click shows the main window, a right button press
+// opens the tray menu at the cursor. False for other mouse messages, which
+// get default handling.
+bool HandleTrayMessage(HWND mainWindow, LPARAM mouseMessage);
