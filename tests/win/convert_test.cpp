@@ -204,3 +204,106 @@ TEST(Clipboard, ExchangeHoldsTheMutexAndClearsTheIdleFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+const char kDirectFlagKey[] = "\x8F\x91";  // 書
+
+struct RequestCase {
+    const char* name;
+    int keyNumber;
+    int getKeyString;
+    KeyCombo selectWord;
+    std::wstring selection;
+    std::wstring pasted;
+    std::vector<WPARAM> keys;
+};
+
+class ConversionRequest : public testing::Test {
+protected:
+    AppStateScope scope;
+    FakeEditor editor;
+
+    void SetUp() override {
+        Entry* kanji = g_app.store->NewEntry(0, kKanji, kKanjiReading);
+        Entry* direct = g_app.store->NewEntry(FlagDirect, kDirectFlagKey, "\x82\xA9\x82\xAB");  // かき
+        g_app.store->Add(kanji, false, false);
+        g_app.store->Add(direct, false, false);
+    }
+};
+
+// The keys the editor got, each of which must have come with Ctrl alone.
+std::vector<WPARAM> CtrlKeysSeen(FakeEditor& editor) {
+    std::vector<WPARAM> vks;
+    for (const SeenKey& k : editor.Keys()) {
+        EXPECT_TRUE(k.ctrl && k.key && !k.shift && !k.alt) << k.vk;
+        vks.push_back(k.vk);
+    }
+    return vks;
+}
+
+TEST_F(ConversionRequest, StoredWordIsPastedAsRubyAndTheClipboardComesBack) {
+    const RequestCase cases[] = {
+        {"key 1", 1, 0, {}, L"漢字", L"漢字《かんじ》", {'C', 'V'}},
+        {"first line only", 1, 0, {}, L"漢字\r\n次の行", L"漢字《かんじ》", {'C', 'V'}},
+        {"cut capture", 1, 1, {}, L"漢字", L"漢字《かんじ》", {'X', 'V'}},
+        {"key 3 without select-word key", 3, 0, {}, L"漢字", L"漢字《かんじ》", {'C', 'V'}},
+        {"key 3 with select-word key", 3, 0, {'W', KeyModCtrl}, L"漢字", L"漢字《かんじ》", {'W', 'C', 'V'}},
+        // The direct-output flag only presets the dialog.
+        {"direct flag", 1, 0, {}, L"書", L"書《かき》", {'C', 'V'}},
+    };
+    for (const RequestCase& c : cases) {
+        FakeEditor editor;
+        g_settings.getKeyString = c.getKeyString;
+        scope.block.selWordKey = c.selectWord;
+        editor.SetSelection(c.selection);
+        PutSeveralFormats();
+        std::vector<ClipboardFormatData> before = SnapshotClipboard();
+        scope.block.owners[7] = HwndToShared(editor.window());
+
+        RunConversionRequest(editor.window(), editor.window(), c.keyNumber);
+
+        EXPECT_EQ(editor.Pasted(), c.pasted) << c.name;
+        EXPECT_EQ(CtrlKeysSeen(editor), c.keys) << c.name;
+        EXPECT_TRUE(SnapshotClipboard() == before) << c.name;
+        EXPECT_EQ(scope.block.owners[7], 0u) << c.name;
+        EXPECT_EQ(g_app.idle, 1) << c.name;
+    }
+}
+
+TEST_F(ConversionRequest, UsedEntryMovesToTheFront) {
+    ASSERT_STREQ(g_app.store->Head()->key, kDirectFlagKey);
+    editor.SetSelection(L"漢字");
+    RunConversionRequest(editor.window(), editor.window(), 1);
+    EXPECT_STREQ(g_app.store->Head()->key, kKanji);
+}
+
+TEST_F(ConversionRequest, EmptyClipboardBeforeIsEmptyAfter) {
+    ASSERT_TRUE(OpenClipboardPatiently());
+    EmptyClipboard();
+    CloseClipboard();
+    editor.SetSelection(L"漢字");
+    RunConversionRequest(editor.window(), editor.window(), 1);
+    EXPECT_EQ(editor.Pasted(), L"漢字《かんじ》");
+    EXPECT_TRUE(SnapshotClipboard().empty());
+}
+
+TEST_F(ConversionRequest, BusyRequestIsDroppedAndReleasesTheEditor) {
+    scope.block.owners[2] = HwndToShared(editor.window());
+    g_app.idle = 0;
+    editor.SetSelection(L"漢字");
+    RunConversionRequest(editor.window(), editor.window(), 1);
+    EXPECT_TRUE(editor.Keys().empty());
+    EXPECT_EQ(scope.block.owners[2], 0u);
+    g_app.idle = 1;
+}
+
+TEST_F(ConversionRequest, MessageWithoutWindowsChangesNothing) {
+    scope.block.owners[2] = HwndToShared(editor.window());
+    RunConversionRequest(nullptr, editor.window(), 1);
+    RunConversionRequest(editor.window(), nullptr, 1);
+    EXPECT_TRUE(editor.Keys().empty());
+    EXPECT_EQ(scope.block.owners[2], HwndToShared(editor.window()));
+}
+
+}  // namespace
