@@ -60,6 +60,17 @@ DWORD WINAPI HookThreadMain(void* param) {
     return 0;
 }
 
+// Waits for the hook thread to end while answering messages sent to this
+// thread: a hook call in progress may be reading the title of one of its
+// windows. Posted messages stay queued for the caller's own loop.
+void WaitForHookThread(HANDLE thread) {
+    MSG msg;
+    do {
+        // Answers what is sent already: the wait below wakes only for news.
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    } while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1);
+}
+
 }  // namespace
 
 extern "C" SharedBlock* YX_GetSharedData() { return &g_sharedBlock; }
@@ -90,7 +101,7 @@ extern "C" int YX_UninstallHook() {
     ExclusiveLock lock(&g_hookLock);
     if (!g_hookThread) return 1;
     if (!PostThreadMessageW(g_hookThreadId, WM_QUIT, 0, 0)) return 0;
-    WaitForSingleObject(g_hookThread, INFINITE);  // the thread unhooks before it ends
+    WaitForHookThread(g_hookThread);  // the thread unhooks before it ends
     CloseHandle(g_hookThread);
     g_hookThread = nullptr;
     g_hookThreadId = 0;

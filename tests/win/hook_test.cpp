@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <ostream>
@@ -18,6 +19,7 @@ namespace {
 
 const wchar_t kEditorTitle[] = L"テスト - メモ帳";
 constexpr UINT kStopEditor = WM_APP + 1;
+constexpr UINT kUninstallWhenAsked = WM_APP + 2;
 constexpr WORD kSentinel = VK_F9;  // never a conversion key here
 constexpr DWORD kWaitMs = 5000;
 
@@ -78,6 +80,22 @@ void PumpMainThread() {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
 }
 
+// Uninstalls the hook from the editor's thread as soon as a message sent to
+// that thread waits, without answering it first.
+struct UninstallRequest {
+    HANDLE done;
+    bool hookCallWaited = false;
+    int result = -1;
+};
+
+void UninstallWhenAsked(UninstallRequest* request) {
+    DWORD end = GetTickCount() + kWaitMs;
+    while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) && GetTickCount() < end) Sleep(1);
+    request->hookCallWaited = (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0;
+    request->result = YX_UninstallHook();
+    SetEvent(request->done);
+}
+
 // The stand-in editor: a top-level frame with a child pane holding the focus,
 // run by a thread of its own as another program's window would be.
 struct Editor {
@@ -99,6 +117,7 @@ struct Editor {
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
             if (msg.message == kStopEditor) break;
+            if (msg.message == kUninstallWhenAsked) UninstallWhenAsked(reinterpret_cast<UninstallRequest*>(msg.lParam));
             DispatchMessageW(&msg);
         }
         if (e->frame) DestroyWindow(e->frame);
@@ -250,6 +269,7 @@ protected:
             std::lock_guard<std::mutex> lock(g_keysLock);
             g_keys.clear();
         }
+        PumpMainThread();  // nothing left over from before counts
         g_posted.clear();
         std::vector<INPUT> inputs = PressInputs(press);
         inputs.push_back(KeyInput(kSentinel, false, false));
@@ -447,6 +467,28 @@ TEST_F(HookTest, UninstallStopsEverything) {
     ASSERT_EQ(YX_InstallHook(), 1);  // and it comes back
     Send(kF12);
     ExpectPostedOnce(MsgConvertKey1);
+}
+
+// A hook call in progress reads the title of the editor's frame, a window
+// of the editor's thread; that thread uninstalls the hook meanwhile.
+TEST_F(HookTest, UninstallAnswersAHookCallThatWaitsOnTheCaller) {
+    UninstallRequest request{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    ASSERT_NE(request.done, nullptr);
+    ASSERT_TRUE(PostThreadMessageW(editor.threadId, kUninstallWhenAsked, 0, reinterpret_cast<LPARAM>(&request)));
+    std::vector<INPUT> inputs = PressInputs(kF12);
+    ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
+    if (WaitForSingleObject(request.done, 4 * kWaitMs) != WAIT_OBJECT_0) {
+        // Both threads wait on each other for good; nothing after this can run.
+        fprintf(stderr, "YX_UninstallHook hung while a hook call waited on its caller\n");
+        fflush(stderr);
+        TerminateProcess(GetCurrentProcess(), 3);
+    }
+    CloseHandle(request.done);
+    EXPECT_TRUE(request.hookCallWaited) << "the hook never asked the editor's thread for the title";
+    EXPECT_EQ(request.result, 1);
+    g_posted.clear();
+    PumpMainThread();
+    ExpectPostedOnce(MsgConvertKey1);  // the call that waited was answered and finished
 }
 
 }  // namespace
