@@ -1,0 +1,113 @@
+// Feeds arbitrary bytes to the notation formatter. The first byte picks the
+// kind and the set; the key and the annotation follow, separated by a NUL.
+// Aborts when the measuring call and the writing call disagree, when the
+// writing call goes past the measured length, or when the result does not
+// hold the key where the form puts it.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "notation/notation.h"
+#include "text/sjis.h"
+
+namespace {
+
+constexpr size_t kMaxText = 400;
+
+void Require(bool ok) {
+    if (!ok) std::abort();
+}
+
+// Takes the bytes up to the next NUL (or the end), keeping at most kMaxText.
+std::string TakeText(const uint8_t*& data, size_t& size) {
+    const uint8_t* end = static_cast<const uint8_t*>(std::memchr(data, 0, size));
+    size_t length = end ? static_cast<size_t>(end - data) : size;
+    std::string text(reinterpret_cast<const char*>(data), length < kMaxText ? length : kMaxText);
+    size_t used = end ? length + 1 : length;
+    data += used;
+    size -= used;
+    return text;
+}
+
+// Whole characters only, none of them the plain-text ruby marks ｜《》, no '<':
+// texts whose ruby result can be taken apart again.
+bool IsTidy(std::string_view s) {
+    for (size_t i = 0; i < s.size(); i += SjisCharLength(s, i)) {
+        if (SjisCharLength(s, i) == 2) {
+            unsigned c = SjisCharCode(s, i);
+            if (c == 0x8162 || c == 0x8173 || c == 0x8174) return false;
+        } else if (unsigned char b = static_cast<unsigned char>(s[i]); b < 0x20 || b > 0x7E || b == '<') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The base text of a ruby result: without "｜" and the readings in 《》 (plain
+// text), or without the tags and the <rp>/<rt> parts (HTML).
+std::string RubyBase(std::string_view ruby, bool html) {
+    std::string base;
+    if (html) {
+        bool hidden = false;
+        for (size_t i = 0; i < ruby.size();) {
+            if (ruby[i] == '<') {
+                size_t close = ruby.find('>', i);
+                std::string_view tag = ruby.substr(i, close - i + 1);
+                if (tag == "<rp>" || tag == "<rt>") hidden = true;
+                if (tag == "</rp>" || tag == "</rt>") hidden = false;
+                i = close + 1;
+            } else {
+                if (!hidden) base += ruby[i];
+                ++i;
+            }
+        }
+        return base;
+    }
+    bool inReading = false;
+    for (size_t i = 0; i < ruby.size();) {
+        size_t n = SjisCharLength(ruby, i);
+        unsigned c = SjisCharCode(ruby, i);
+        if (c == 0x8173) inReading = true;                     // 《
+        else if (c == 0x8174) inReading = false;               // 》
+        else if (!inReading && c != 0x8162) base.append(ruby.substr(i, n));  // ｜
+        i += n;
+    }
+    return base;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const NotationKind kind = static_cast<NotationKind>(KindRuby + (data[0] & 3));
+    const bool html = (data[0] & 4) != 0;
+    ++data;
+    --size;
+    SelectNotationSet(html);
+    const std::string key = TakeText(data, size);
+    const std::string annotation = TakeText(data, size);
+
+    const size_t measured = FormatNotation(kind, nullptr, key.c_str(), annotation.c_str());
+    std::vector<char> buffer(measured + 2, '\x7F');
+    const size_t written = FormatNotation(kind, buffer.data(), key.c_str(), annotation.c_str());
+    Require(written == measured);
+    Require(buffer[measured] == '\0' && buffer[measured + 1] == '\x7F');
+    const std::string_view result(buffer.data(), measured);
+    Require(std::strlen(buffer.data()) == measured);  // neither the texts nor the forms hold a NUL
+    Require(FormatNotationString(kind, key, annotation) == result);
+
+    if (kind != KindRuby) {
+        // One piece: the key stands where the form's first placeholder is.
+        std::string_view form = ActiveNotationFormat(kind).mainForm;
+        size_t at = form.find("%s");
+        Require(result.compare(0, at, form.substr(0, at)) == 0);
+        Require(result.compare(at, key.size(), key) == 0);
+    } else if (IsTidy(key) && IsTidy(annotation)) {
+        Require(RubyBase(result, html) == key);
+    }
+    SelectNotationSet(false);
+    return 0;
+}
