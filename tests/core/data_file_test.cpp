@@ -1,0 +1,606 @@
+// The data file on real files: header check, row rules, the block reader's
+// edges, the writer, the temporary file and the failure question.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+#include "dict/data_file.h"
+#include "dict/entry_store.h"
+#include "sjis_files.h"
+#include "store_recorder.h"
+
+namespace {
+
+const std::string Header(DataFileHeader);
+
+// "\"%s\"を開けません。", "\"%s\"はYomixのデータファイルではありません。"
+std::string CannotOpen(const std::string& path) {
+    return "\"" + path + "\"\x82\xf0\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x81\x42";
+}
+std::string NotDataFile(const std::string& path) {
+    return "\"" + path + "\"\x82\xcdYomix\x82\xcc\x83\x66\x81\x5b\x83\x5e\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xcd"
+                         "\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42";
+}
+// "\"%s\"へのデータ書き込みに失敗しました。\r\n別名を付けて保存しますか？"
+std::string WriteFailed(const std::string& path) {
+    return "\"" + path + "\"\x82\xd6\x82\xcc\x83\x66\x81\x5b\x83\x5e\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xc9\x8e\xb8\x94"
+                         "\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42\r\n\x95\xca\x96\xbc\x82\xf0\x95\x74\x82\xaf\x82\xc4"
+                         "\x95\xdb\x91\xb6\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48";
+}
+
+// "flags:key=ruby" for every entry from the head.
+std::vector<std::string> FlagRows(EntryStore& store) {
+    std::vector<std::string> rows;
+    for (Entry* e = store.Head(); e; e = e->next) rows.push_back(std::to_string(e->flags) + ":" + e->key + "=" + e->ruby);
+    return rows;
+}
+
+Entry* AddNew(EntryStore& store, const std::string& key, const std::string& ruby, int32_t flags = 0) {
+    Entry* e = store.NewEntry(flags, key.c_str(), ruby.c_str());
+    store.Add(e, true, false);
+    return e;
+}
+
+// Files in the folder other than the ones named: leftover temporary files.
+std::vector<std::string> Leftovers(const SjisTempDir& dir, const std::vector<std::string>& expected) {
+    std::vector<std::string> extra;
+    for (const std::string& name : dir.Entries()) {
+        if (std::find(expected.begin(), expected.end(), name) == expected.end()) extra.push_back(name);
+    }
+    return extra;
+}
+
+class DataFile : public testing::Test {
+protected:
+    StorePtr Store(uint32_t maxEntries = 10000, uint32_t maxStringLen = 50) {
+        return MakeStore(rec, maxEntries, maxStringLen);
+    }
+    // Loads bytes written to a file named data.tsv.
+    StorePtr LoadBytes(const std::string& bytes, uint32_t maxEntries = 10000, uint32_t maxStringLen = 50) {
+        WriteFileBytes(path, bytes);
+        StorePtr store = Store(maxEntries, maxStringLen);
+        EXPECT_TRUE(store->Load(path.c_str()));
+        EXPECT_TRUE(rec.messages.empty());
+        return store;
+    }
+
+    SjisTempDir dir;
+    std::string path = dir.Path("data.tsv");
+    StoreRecorder rec;
+};
+
+TEST_F(DataFile, HeaderIsThirtyBytes) {
+    EXPECT_EQ(Header.size(), 30u);
+    EXPECT_EQ(Header, "\x83\x74\x83\x89\x83\x4f\x09\x83\x4c\x81\x5b\x95\xb6\x8e\x9a\x97\xf1\x09\x83\x8b\x83\x72\x95\xb6\x8e"
+                      "\x9a\x97\xf1\x0d\x0a");
+}
+
+TEST_F(DataFile, HeaderOnlyLoadsEmptyAndClean) {
+    StorePtr store = LoadBytes(Header);
+    EXPECT_EQ(store->Count(), 0u);
+    EXPECT_FALSE(store->dirty);
+    EXPECT_EQ(std::string(store->FileName()), path);
+    EXPECT_EQ(rec.LastTitle(), "data.tsv - Yomix");
+}
+
+TEST_F(DataFile, EmptyDirtyStoreWritesTheHeaderAlone) {
+    StorePtr store = LoadBytes(Header + "0\ta\tb\r\n");
+    store->Remove(store->Head());
+    ASSERT_TRUE(store->dirty);
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(ReadFileBytes(path), Header);
+    EXPECT_FALSE(store->dirty);
+    EXPECT_TRUE(Leftovers(dir, {"data.tsv"}).empty());
+}
+
+TEST_F(DataFile, MissingFileGivesEmptyStoreAndFirstSaveCreatesIt) {
+    StorePtr store = Store();
+    ASSERT_TRUE(store->Load(path.c_str()));
+    EXPECT_TRUE(rec.messages.empty());
+    EXPECT_EQ(std::string(store->FileName()), path);
+    EXPECT_EQ(rec.LastTitle(), "data.tsv - Yomix");
+    EXPECT_FALSE(store->dirty);
+    EXPECT_FALSE(FsExists(path));
+    EXPECT_TRUE(store->Save()) << "clean: nothing written";
+    EXPECT_FALSE(FsExists(path));
+
+    AddNew(*store, "\x8a\xbf\x8e\x9a", "\x82\xa9\x82\xf1\x82\xb6", FlagDirect);  // 漢字 かんじ
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(ReadFileBytes(path), Header + "2\t\x8a\xbf\x8e\x9a\t\x82\xa9\x82\xf1\x82\xb6\r\n");
+    EXPECT_TRUE(rec.questions.empty());
+}
+
+TEST_F(DataFile, UnopenableFileIsAnErrorAndKeepsTheName) {
+    StorePtr store = Store();
+    store->SetFileName("before.tsv");
+    std::string inMissingFolder = dir.Path("no such folder") + PathSep + "data.tsv";
+    EXPECT_FALSE(store->Load(inMissingFolder.c_str()));
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], CannotOpen(inMissingFolder));
+    EXPECT_STREQ(store->FileName(), "before.tsv");
+
+    std::string folder = dir.Path("folder.tsv");
+    dir.MakeFolder(folder);
+    EXPECT_FALSE(store->Load(folder.c_str()));
+    ASSERT_EQ(rec.messages.size(), 2u);
+    EXPECT_EQ(rec.messages[1], CannotOpen(folder));
+    EXPECT_STREQ(store->FileName(), "before.tsv");
+}
+
+TEST_F(DataFile, WrongHeaderIsRefused) {
+    const std::string cases[] = {
+        "",
+        Header.substr(0, 29),
+        "\xEF\xBB\xBF" + Header + "0\ta\tb\r\n",
+        Header.substr(0, 28) + "\n\r" + "0\ta\tb\r\n",
+        "flags\tkey\truby\r\n0\ta\tb\r\n",
+        " " + Header,
+    };
+    for (const std::string& bytes : cases) {
+        StoreRecorder r;
+        WriteFileBytes(path, bytes);
+        StorePtr store = MakeStore(r);
+        EXPECT_FALSE(store->Load(path.c_str())) << testing::PrintToString(bytes);
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0], NotDataFile(path));
+        EXPECT_STREQ(store->FileName(), "");
+        EXPECT_EQ(store->Count(), 0u);
+        EXPECT_TRUE(r.titles.empty());
+    }
+}
+
+struct RowCase {
+    const char* name;
+    std::string body;
+    std::vector<std::string> rows;
+};
+
+TEST_F(DataFile, RowRules) {
+    const std::string k50(50, 'k'), k51(51, 'k');
+    const RowCase cases[] = {
+        {"two rows, the last without CR LF", "0\t\x8a\xbf\x8e\x9a\t\x82\xa9\x82\xf1\x82\xb6\r\n1\tb\tc",
+         {"0:\x8a\xbf\x8e\x9a=\x82\xa9\x82\xf1\x82\xb6", "1:b=c"}},
+        {"empty key and empty flags", "\t\t\r\n3\t\truby\r\n", {"0:=", "3:=ruby"}},
+        {"single tab skipped", "1\tkey\r\n2\tk\tr\r\n", {"2:k=r"}},
+        {"no tab and empty lines skipped", "\r\n\r\nplain\r\n0\tk\tr\r\n\r\n", {"0:k=r"}},
+        {"ruby keeps further tabs", "2\tk\tr\tx\t\r\n", {"2:k=r\tx\t"}},
+        {"minus one", "-1\tk\tr\r\n", {"65535:k=r"}},
+        {"no digits", "abc\tk\tr\r\n", {"0:k=r"}},
+        {"65537", "65537\tk\tr\r\n", {"1:k=r"}},
+        {"blanks, sign, trailing text", "  +7z\tk\tr\r\n", {"7:k=r"}},
+        {"blank flags field", " \t-2\tk2\tr\r\n", {"0:-2=k2\tr"}},
+        {"huge numbers saturate", "99999999999\tk\tr\r\n-99999999999\tk2\tr\r\n", {"65535:k=r", "0:k2=r"}},
+        {"lone CR or LF is text", "0\ta\nb\tc\rd\r\n", {"0:a\nb=c\rd"}},
+        {"longest key and ruby", "0\t" + k50 + "\t" + k50 + "\r\n", {"0:" + k50 + "=" + k50}},
+        {"over-long key or ruby skipped", "0\t" + k51 + "\tr\r\n0\tk\t" + k51 + "\r\n0\tok\tr\r\n", {"0:ok=r"}},
+        {"same key twice kept in order", "0\tk\tfirst\r\n1\tk\tsecond\r\n", {"0:k=first", "1:k=second"}},
+        {"CR LF split after the last row", "0\tk\tr\r", {"0:k=r\r"}},
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreRecorder r;
+        WriteFileBytes(path, Header + c.body);
+        StorePtr store = MakeStore(r);
+        ASSERT_TRUE(store->Load(path.c_str()));
+        EXPECT_EQ(FlagRows(*store), c.rows);
+        EXPECT_EQ(store->Count(), c.rows.size());
+        EXPECT_FALSE(store->dirty);
+    }
+}
+
+TEST_F(DataFile, FlagsAreWrittenAsTheirLowSixteenBits) {
+    StorePtr store = LoadBytes(Header + "-1\ta\tb\r\n");
+    EXPECT_EQ(store->Head()->flags, 65535);
+    EXPECT_TRUE(store->Head()->flags & FlagEveryTime);
+    EXPECT_TRUE(store->Head()->flags & FlagDirect);
+    AddNew(*store, "x", "y", 0x12345);  // only what the file can hold is written
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(ReadFileBytes(path), Header + std::to_string(0x2345) + "\tx\ty\r\n65535\ta\tb\r\n");
+}
+
+TEST(DataFileFlags, ParsedLikeADecimalNumberCutToSixteenBits) {
+    const std::pair<std::string, int32_t> cases[] = {
+        {"", 0}, {"0", 0}, {"3", 3}, {"-1", 65535}, {"65535", 65535}, {"65536", 0}, {"65537", 1}, {"x1", 0},
+        {"12abc", 12}, {"\v\f\r\n 5", 5}, {"+", 0}, {"-", 0}, {"--1", 0}, {"2147483647", 65535},
+        {"2147483648", 65535}, {"-2147483648", 0}, {"-2147483649", 0}, {"-65535", 1},
+    };
+    for (const auto& [field, flags] : cases) EXPECT_EQ(ParseRowFlags(field), flags) << "\"" << field << "\"";
+}
+
+TEST_F(DataFile, OnlyMaxDataSaveRowsAreLoadedAndSaved) {
+    std::string body;
+    for (int i = 0; i < 15; ++i) body += std::to_string(i % 4) + "\tkey" + std::to_string(i) + "\truby\r\n";
+    StorePtr store = LoadBytes(Header + body, 10);
+    ASSERT_EQ(store->Count(), 10u);
+    EXPECT_STREQ(store->Tail()->key, "key9");
+
+    // More entries than that in memory: only the first ten are written.
+    AddNew(*store, "newest", "n");
+    ASSERT_TRUE(store->Save());
+    std::string expected = Header + "0\tnewest\tn\r\n";
+    for (int i = 0; i < 9; ++i) expected += std::to_string(i % 4) + "\tkey" + std::to_string(i) + "\truby\r\n";
+    EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+TEST_F(DataFile, SkippedRowsDoNotCountTowardsTheLimit) {
+    StorePtr store = LoadBytes(Header + "bad\r\n0\ta\tb\r\nbad\r\n0\tc\td\r\n0\te\tf\r\n", 2);
+    EXPECT_EQ(FlagRows(*store), (std::vector<std::string>{"0:a=b", "0:c=d"}));
+}
+
+TEST_F(DataFile, SavedFileLoadsBackTheSame) {
+    StorePtr store = Store(30000, 200);
+    store->SetFileName(path.c_str());
+    std::vector<std::string> expected;
+    std::string bytes = Header;
+    for (int i = 0; i < 3000; ++i) {
+        // Lengths vary so rows fall across the writer's block boundaries.
+        std::string key = "\x95\x5c" + std::string(static_cast<size_t>(i % 37), 'k') + std::to_string(i);
+        std::string ruby = i % 5 == 0 ? "" : std::string(static_cast<size_t>(i * 7 % 190), 'r') + "\t" + std::to_string(i);
+        if (i == 7) key.clear();
+        int32_t flags = i % 4 == 3 ? 65535 : i % 4;
+        Entry* e = store->NewEntry(flags, key.c_str(), ruby.c_str());
+        ASSERT_TRUE(store->Add(e, false, false));
+        expected.insert(expected.begin(), std::to_string(flags) + ":" + key + "=" + ruby);
+    }
+    for (const std::string& row : expected) {
+        size_t colon = row.find(':'), eq = row.find('=', colon);
+        bytes += row.substr(0, colon) + "\t" + row.substr(colon + 1, eq - colon - 1) + "\t" + row.substr(eq + 1) + "\r\n";
+    }
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+    ASSERT_GT(bytes.size(), 4 * DataBlockSize);
+
+    StoreRecorder r2;
+    StorePtr again = MakeStore(r2, 30000, 200);
+    ASSERT_TRUE(again->Load(path.c_str()));
+    EXPECT_EQ(FlagRows(*again), expected);
+    // And once more: the second save writes the same bytes.
+    again->dirty = true;
+    ASSERT_TRUE(again->Save());
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+}
+
+// Rows of the writer's longest length (409 bytes) at every offset around the
+// reader's block boundaries are each seen whole.
+TEST_F(DataFile, RowsStraddlingBlockBoundariesAreReadWhole) {
+    for (size_t shift = 0; shift < 12; ++shift) {
+        SCOPED_TRACE(testing::Message() << "shift " << shift);
+        std::string body = "0\t" + std::string(shift, 's') + "\tpad\r\n";
+        std::vector<std::string> expected = {"0:" + std::string(shift, 's') + "=pad"};
+        for (int i = 0; i < 70; ++i) {
+            std::string key(200, static_cast<char>('A' + i % 26)), ruby(200, static_cast<char>('a' + i % 26));
+            key.replace(0, 3, std::to_string(100 + i));
+            body += "65535\t" + key + "\t" + ruby + "\r\n";
+            expected.push_back("65535:" + key + "=" + ruby);
+        }
+        StoreRecorder r;
+        WriteFileBytes(path, Header + body);
+        StorePtr store = MakeStore(r, 30000, 200);
+        ASSERT_TRUE(store->Load(path.c_str()));
+        EXPECT_EQ(FlagRows(*store), expected);
+    }
+}
+
+// Valid rows of exactly n bytes in all (n == 0 or n >= 6).
+std::string PaddingRows(size_t n) {
+    std::string rows;
+    while (n > 0) {
+        size_t len = n < 206 ? n : 206;
+        if (n - len > 0 && n - len < 6) len = n - 6;
+        rows += "0\tp\t" + std::string(len - 6, 'q') + "\r\n";
+        n -= len;
+    }
+    return rows;
+}
+
+// A line of exactly 410 bytes with its CR LF is read, one of 411 is not,
+// wherever they fall relative to the reader's blocks. A long flags field
+// makes such lines without over-long strings.
+TEST_F(DataFile, LineLengthLimitIsFourHundredTenBytes) {
+    std::string fits = std::string(403, ' ') + "1\tk\tr\r\n";      // 410 bytes
+    std::string tooLong = std::string(404, ' ') + "2\tk\tr\r\n";   // 411 bytes
+    ASSERT_EQ(fits.size(), 410u);
+    for (size_t start = 7600; start < 8300; start += 7) {
+        SCOPED_TRACE(testing::Message() << "long lines from byte " << start);
+        StoreRecorder r;
+        WriteFileBytes(path, Header + PaddingRows(start - Header.size()) + fits + tooLong + fits + "3\tafter\tr\r\n");
+        StorePtr store = MakeStore(r, 30000, 200);
+        ASSERT_TRUE(store->Load(path.c_str()));
+        std::vector<std::string> rows = FlagRows(*store);
+        ASSERT_GE(rows.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(rows.end() - 3, rows.end()), (std::vector<std::string>{"1:k=r", "1:k=r", "3:after=r"}));
+    }
+}
+
+TEST_F(DataFile, OverLongLinesAndNulBytesLoseNoFollowingRows) {
+    std::string nulRow = std::string("1\tk") + '\0' + "ey\tr\r\n";
+    std::string nulRuby = std::string("1\tkey\tr") + '\0' + "\r\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"5000-byte line", std::string(5000, 'x') + "\r\n"},
+        // Any piece of these would pass for a row: only the whole line may be skipped.
+        {"600-byte row with a long flags field", std::string(590, ' ') + "1\tk\tr\r\n"},
+        {"9000-byte row with a long flags field", std::string(9000, ' ') + "1\tk\tr\r\n"},
+        {"30000-byte row of short rows", [] {
+             std::string s;
+             while (s.size() < 30000) s += std::string(400, ' ') + "1\tk\tr";
+             return s + "\r\n";
+         }()},
+        {"over-long row with tabs", "0\t" + std::string(300, 'k') + "\t" + std::string(300, 'r') + "\r\n"},
+        {"20000 bytes, several blocks", std::string(20000, '\t') + "\r\n"},
+        {"CR at a block end", std::string(8192 - 30 - 9 - 1, 'y') + "\r\n"},
+        {"CR without LF in a long line", std::string(600, 'z') + "\r" + std::string(600, 'z') + "\r\n"},
+        {"NUL in the key", nulRow},
+        {"NUL in the ruby", nulRuby},
+        {"NUL bytes alone", std::string(50, '\0') + "\r\n"},
+        {"NUL-filled long line", std::string(9000, '\0') + "\r\n"},
+    };
+    for (const auto& [name, bad] : cases) {
+        SCOPED_TRACE(name);
+        StoreRecorder r;
+        WriteFileBytes(path, Header + "0\tbefore\tb\r\n" + bad + "1\tafter\ta\r\n" + bad + bad + "2\tlast\tl\r\n");
+        StorePtr store = MakeStore(r, 30000, 200);
+        ASSERT_TRUE(store->Load(path.c_str()));
+        EXPECT_EQ(FlagRows(*store), (std::vector<std::string>{"0:before=b", "1:after=a", "2:last=l"}));
+    }
+}
+
+TEST_F(DataFile, OverLongLastLineWithoutCrLfIsSkipped) {
+    StorePtr store = LoadBytes(Header + "0\ta\tb\r\n" + std::string(15000, 'q'));
+    EXPECT_EQ(FlagRows(*store), (std::vector<std::string>{"0:a=b"}));
+}
+
+TEST_F(DataFile, LoadAppendsInFileOrderAfterWhatIsThere) {
+    WriteFileBytes(path, Header + "0\tx\t1\r\n0\ty\t2\r\n");
+    StorePtr store = Store();
+    AddNew(*store, "kept", "0");
+    ASSERT_TRUE(store->Load(path.c_str()));
+    EXPECT_EQ(FlagRows(*store), (std::vector<std::string>{"0:kept=0", "0:x=1", "0:y=2"}));
+    EXPECT_EQ(store->Count(), 3u);
+    EXPECT_FALSE(store->dirty);
+}
+
+TEST(TempFile, StampOfTheTwentyFirstAt130509123) {
+    EXPECT_EQ(TempFileStamp({21, 13, 5, 9, 123}), 0x1ec915b5u);
+    EXPECT_EQ(TempFileStamp({31, 23, 59, 59, 999}), 31u | 23u << 5 | 59u << 10 | 59u << 16 | 999u << 22);
+    EXPECT_EQ(TempFileStamp({1, 0, 0, 0, 0}), 1u);
+    char name[32];
+    std::snprintf(name, sizeof name, "Yomix_%08x.tmp", TempFileStamp({21, 13, 5, 9, 123}));
+    EXPECT_STREQ(name, "Yomix_1ec915b5.tmp");
+}
+
+TEST(TempFile, CreatedBesideTheDataFileAndNeverReused) {
+    SjisTempDir dir;
+    std::string folder = dir.Path("\x83\x66\x81\x5b\x83\x5e");  // データ
+    dir.MakeFolder(folder);
+    std::string data = folder + PathSep + "\x95\x5c.tsv";
+    std::string first, second;
+    SysFileGuard a(CreateUniqueTempFile(data, "Yomix_", first));
+    SysFileGuard b(CreateUniqueTempFile(data, "Yomix_", second));
+    ASSERT_TRUE(a.f && b.f);
+    EXPECT_NE(first, second);
+    for (const std::string& name : {first, second}) {
+        ASSERT_EQ(name.size(), folder.size() + 1 + 18) << name;
+        EXPECT_EQ(name.substr(0, folder.size() + 1), folder + PathSep);
+        EXPECT_EQ(name.substr(folder.size() + 1, 6), "Yomix_");
+        EXPECT_EQ(name.substr(name.size() - 4), ".tmp");
+        EXPECT_EQ(name.substr(folder.size() + 7, 8).find_first_not_of("0123456789abcdef"), std::string::npos) << name;
+        EXPECT_TRUE(FsExists(name));
+    }
+    EXPECT_EQ(dir.Entries(folder).size(), 2u);
+}
+
+TEST(TempFile, AllAttemptsFailInAMissingFolder) {
+    SjisTempDir dir;
+    std::string data = dir.Path("gone") + PathSep + "data.tsv";
+    std::string name;
+    EXPECT_EQ(CreateUniqueTempFile(data, "Yomix_", name), nullptr);
+    EXPECT_EQ(name.substr(0, dir.Path("gone").size() + 7), dir.Path("gone") + PathSep + "Yomix_") << "the last name tried";
+}
+
+TEST(TempFile, FolderPartOfAPath) {
+    EXPECT_EQ(DataFileFolderLength(""), 0u);
+    EXPECT_EQ(DataFileFolderLength("data.tsv"), 0u);
+    EXPECT_EQ(DataFileFolderLength("C:\\a\\data.tsv"), 5u);
+    EXPECT_EQ(DataFileFolderLength("\x95\x5c.tsv"), 0u) << "second byte of 表";
+    EXPECT_EQ(DataFileFolderLength("C:\\\x83\x66\x81\x5b\x83\x5e\\\x95\x5c.tsv"), 10u);
+#ifndef _WIN32
+    EXPECT_EQ(DataFileFolderLength("/tmp/x/data.tsv"), 7u);
+#endif
+}
+
+TEST_F(DataFile, NoTemporaryFileMeansFalseWithoutAQuestion) {
+    StorePtr store = Store();
+    std::string data = dir.Path("gone") + PathSep + "data.tsv";
+    store->SetFileName(data.c_str());
+    AddNew(*store, "a", "b");
+    EXPECT_FALSE(store->Save());
+    EXPECT_TRUE(store->dirty);
+    EXPECT_TRUE(rec.questions.empty());
+    EXPECT_TRUE(rec.messages.empty());
+}
+
+// A data file name that is a folder cannot be replaced (as a read-only or
+// locked file cannot): the question comes, and each answer is kept.
+class SaveFailure : public DataFile {
+protected:
+    void SetUp() override {
+        target = dir.Path("target.tsv");
+        dir.MakeFolder(target);
+        WriteFileBytes(target + PathSep + "inside", "untouched");
+        store = Store();
+        store->SetFileName(target.c_str());
+        AddNew(*store, "\x8a\xbf\x8e\x9a", "\x82\xa9\x82\xf1\x82\xb6");
+        rec.titles.clear();
+    }
+    void ExpectTargetUntouched() {
+        EXPECT_EQ(ReadFileBytes(target + PathSep + "inside"), "untouched");
+        EXPECT_TRUE(Leftovers(dir, {"target.tsv", "other.tsv", "other2.tsv"}).empty()) << "temporary file left";
+    }
+    std::string target;
+    StorePtr store;
+};
+
+TEST_F(SaveFailure, NoKeepsTheChangesInMemoryAndMarksClean) {
+    rec.answers = {AnswerNo};
+    EXPECT_TRUE(store->Save());
+    ASSERT_EQ(rec.questions.size(), 1u);
+    EXPECT_EQ(rec.questions[0], WriteFailed(target));
+    EXPECT_FALSE(store->dirty);
+    EXPECT_EQ(store->Count(), 1u);
+    EXPECT_EQ(rec.LastTitle(), "target.tsv - Yomix");
+    EXPECT_EQ(rec.callsUnderLock, 0);
+    ExpectTargetUntouched();
+}
+
+TEST_F(SaveFailure, CancelKeepsTheStoreDirty) {
+    rec.answers = {AnswerCancel};
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(rec.questions.size(), 1u);
+    EXPECT_TRUE(store->dirty);
+    EXPECT_TRUE(rec.titles.empty());
+    ExpectTargetUntouched();
+}
+
+TEST_F(SaveFailure, YesSavesUnderTheChosenName) {
+    std::string other = dir.Path("other.tsv");
+    rec.answers = {AnswerYes};
+    rec.choices = {other};
+    EXPECT_TRUE(store->Save());
+    EXPECT_EQ(rec.chooserPaths, (std::vector<std::string>{target}));
+    EXPECT_EQ(ReadFileBytes(other), Header + "0\t\x8a\xbf\x8e\x9a\t\x82\xa9\x82\xf1\x82\xb6\r\n");
+    EXPECT_EQ(std::string(store->FileName()), other);
+    EXPECT_EQ(rec.LastTitle(), "other.tsv - Yomix");
+    EXPECT_FALSE(store->dirty);
+    EXPECT_EQ(rec.callsUnderLock, 0);
+    ExpectTargetUntouched();
+}
+
+TEST_F(SaveFailure, YesThenCancelledFileDialogReturnsFalse) {
+    rec.answers = {AnswerYes};
+    rec.choices = {std::nullopt};
+    EXPECT_FALSE(store->Save());
+    EXPECT_TRUE(store->dirty);
+    EXPECT_EQ(std::string(store->FileName()), target);
+    ExpectTargetUntouched();
+}
+
+TEST_F(SaveFailure, AnotherFailureAsksAgainNamingTheNewPath) {
+    std::string other = dir.Path("other.tsv");
+    dir.MakeFolder(other);
+    std::string third = dir.Path("other2.tsv");
+    rec.answers = {AnswerYes, AnswerYes};
+    rec.choices = {other, third};
+    EXPECT_TRUE(store->Save());
+    ASSERT_EQ(rec.questions.size(), 2u);
+    EXPECT_EQ(rec.questions[0], WriteFailed(target));
+    EXPECT_EQ(rec.questions[1], WriteFailed(other));
+    EXPECT_EQ(rec.chooserPaths, (std::vector<std::string>{target, other}));
+    EXPECT_EQ(std::string(store->FileName()), third);
+    EXPECT_TRUE(FsExists(third));
+    ExpectTargetUntouched();
+}
+
+TEST_F(DataFile, UntitledStoreAsksForANameAtOnce) {
+    StorePtr store = Store();
+    AddNew(*store, "a", "b");
+    std::string chosen = dir.Path("named.tsv");
+    rec.answers = {AnswerYes};
+    rec.choices = {chosen};
+    EXPECT_TRUE(store->Save());
+    ASSERT_EQ(rec.questions.size(), 1u);
+    EXPECT_EQ(rec.questions[0], WriteFailed(""));
+    EXPECT_EQ(ReadFileBytes(chosen), Header + "0\ta\tb\r\n");
+    EXPECT_EQ(rec.LastTitle(), "named.tsv - Yomix");
+}
+
+TEST_F(DataFile, FailureWithoutQuestionCallbackCountsAsCancel) {
+    StoreCallbacks none;
+    StorePtr store(CreateEntryStore(100, 50, none));
+    Entry* e = store->NewEntry(0, "a", "b");
+    store->Add(e, true, true);
+    EXPECT_FALSE(store->Save());
+    EXPECT_TRUE(store->dirty);
+}
+
+#ifndef _WIN32
+// A write error part-way (the disk full, here a file size limit, which binds
+// the superuser too) must leave the data file as it was and ask.
+TEST_F(DataFile, WriteErrorNeverTouchesTheDataFile) {
+    std::string original = Header + "0\told\tfile\r\n";
+    WriteFileBytes(path, original);
+    StorePtr store = Store(30000, 200);
+    ASSERT_TRUE(store->Load(path.c_str()));
+    for (int i = 0; i < 200; ++i) AddNew(*store, "key" + std::to_string(i), std::string(100, 'r'));
+    rec.answers = {AnswerCancel};
+
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 10000;  // the rows need about 22000 bytes
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool saved_ok = store->Save();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved_ok);
+    ASSERT_EQ(rec.questions.size(), 1u);
+    EXPECT_EQ(rec.questions[0], WriteFailed(path));
+    EXPECT_TRUE(store->dirty);
+    EXPECT_EQ(ReadFileBytes(path), original);
+    EXPECT_TRUE(Leftovers(dir, {"data.tsv"}).empty()) << "the incomplete temporary file is deleted";
+}
+#endif
+
+// A ruby dialog may commit while the main thread saves. Whenever the store
+// says it is clean, the file must hold exactly its entries: a commit that
+// came after the rows were written keeps the store dirty.
+TEST_F(DataFile, CleanStoreAlwaysMatchesItsFileWhileAnotherThreadCommits) {
+    rec.checkLock = false;
+    StorePtr store = Store(30000, 50);
+    store->SetFileName(path.c_str());
+    for (int i = 0; i < 500; ++i) AddNew(*store, "base" + std::to_string(i), "r");
+    std::atomic<bool> stop{false};
+    std::thread dialog([&] {
+        for (int i = 0; !stop && i < 5000; ++i) {  // stays below the store's limit
+            AddNew(*store, "late" + std::to_string(i), "x");
+            std::this_thread::yield();
+        }
+    });
+    int cleanChecks = 0;
+    std::string mismatch;
+    for (int round = 0; round < 200 && mismatch.empty(); ++round) {
+        if (!store->Save()) {
+            mismatch = "save failed";
+            break;
+        }
+        StoreLockGuard guard(store.get());
+        if (store->dirty) continue;
+        ++cleanChecks;
+        std::string expected = Header;
+        for (Entry* e = store->Head(); e; e = e->next) expected += std::to_string(e->flags) + "\t" + e->key + "\t" + e->ruby + "\r\n";
+        if (ReadFileBytes(path) != expected) mismatch = "clean store differs from its file in round " + std::to_string(round);
+    }
+    stop = true;
+    dialog.join();
+    EXPECT_EQ(mismatch, "");
+    RecordProperty("cleanChecks", cleanChecks);
+    // With the other thread done, one more save leaves the store clean and its file whole.
+    ASSERT_TRUE(store->Save());
+    EXPECT_FALSE(store->dirty);
+    StoreRecorder r2;
+    StorePtr again = MakeStore(r2, 30000, 50);
+    ASSERT_TRUE(again->Load(path.c_str()));
+    EXPECT_EQ(StoreRows(*again), StoreRows(*store));
+}
+
+}  // namespace
