@@ -295,8 +295,11 @@ std::string ReferenceRuby(std::string_view key, std::string_view reading) {
 
 TEST(Notation, ReferenceAgreesWithWorkedRubyExamples) {
     // The reference itself must give the worked results, or comparing with it proves nothing.
-    for (const Example& e : kExamples)
-        if (!e.html && e.kind == KindRuby) EXPECT_EQ(Shown(ReferenceRuby(e.key, e.annotation)), Shown(e.expected));
+    for (const Example& e : kExamples) {
+        if (!e.html && e.kind == KindRuby) {
+            EXPECT_EQ(Shown(ReferenceRuby(e.key, e.annotation)), Shown(e.expected));
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
