@@ -1,0 +1,106 @@
+#include "rubydlg/dialog_layout_win32.h"
+
+#include <atomic>
+
+#include "app/app_state_win32.h"
+#include "app/centre_win32.h"
+#include "convert/ruby_job_win32.h"
+#include "rubydlg/dialog_layout.h"
+
+namespace {
+
+// The template's size in pixels, the same for every ruby dialog; written by
+// each at opening, read by each while it is resized, on any thread.
+std::atomic<int> g_minimumWidth{0};
+std::atomic<int> g_minimumHeight{0};
+
+LayoutRect FromRect(const RECT& r) { return LayoutRect{r.left, r.top, r.right, r.bottom}; }
+RECT ToRect(const LayoutRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
+LayoutRect ClientRectOf(HWND dialog, HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    // A combo box's window height includes its drop-down list, which its
+    // window rectangle leaves out.
+    RECT dropped;
+    if (SendMessageW(control, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped)) &&
+        dropped.bottom > r.bottom)
+        r.bottom = r.top + (dropped.bottom - dropped.top);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return FromRect(r);
+}
+
+// Moves the controls by the change from the job's rectangle to r.
+void LayOut(HWND dialog, const RubyJob& job, const LayoutRect& r) {
+    LayoutRect last = FromRect(job.dialogRect);
+    int dx = r.Width() - last.Width();
+    int dy = r.Height() - last.Height();
+    if (dx == 0 && dy == 0) return;
+    SendMessageW(dialog, WM_SETREDRAW, FALSE, 0);
+    for (size_t i = 0; i < kRubyDialogLayoutCount; ++i) {
+        HWND control = GetDlgItem(dialog, kRubyDialogLayout[i].id);
+        if (!control) continue;
+        LayoutRect moved = ApplyLayoutChange(ClientRectOf(dialog, control), kRubyDialogLayout[i].change, dx, dy);
+        MoveWindow(control, moved.left, moved.top, moved.Width(), moved.Height(), TRUE);
+    }
+    SendMessageW(dialog, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+// Copies the size command of the main window's system menu into the
+// dialog's, so the dialog can be sized from the keyboard too.
+void OfferSizeCommand(HWND dialog) {
+    HMENU from = g_app.mainWindow ? GetSystemMenu(g_app.mainWindow, FALSE) : nullptr;
+    HMENU to = GetSystemMenu(dialog, FALSE);
+    if (!from || !to) return;
+    wchar_t text[32] = {};
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STRING;
+    item.dwTypeData = text;
+    item.cch = 32;
+    if (!GetMenuItemInfoW(from, SC_SIZE, FALSE, &item)) return;
+    item.dwTypeData = text;
+    InsertMenuItemW(to, 1, TRUE, &item);
+}
+
+}  // namespace
+
+void OpenDialogLayout(HWND dialog, RubyJob& job) {
+    GetWindowRect(dialog, &job.dialogRect);
+    LayoutRect created = FromRect(job.dialogRect);
+    LayoutSize minimum{created.Width(), created.Height()};
+    g_minimumWidth = minimum.width;
+    g_minimumHeight = minimum.height;
+
+    LayoutSize size = OpeningSize(LayoutSize{g_settings.rubyDlgWidth, g_settings.rubyDlgHeight}, minimum);
+    g_settings.rubyDlgWidth = size.width;
+    g_settings.rubyDlgHeight = size.height;
+    SetWindowPos(dialog, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    SetWindowLongPtrW(dialog, GWL_STYLE, GetWindowLongPtrW(dialog, GWL_STYLE) | WS_THICKFRAME);
+    // A changed frame style takes effect with the next frame calculation.
+    SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    OfferSizeCommand(dialog);
+    CentreOnOwner(dialog);
+
+    RECT now;
+    GetWindowRect(dialog, &now);
+    SizeDialog(dialog, job, now);
+}
+
+void SizeDialog(HWND dialog, RubyJob& job, RECT& dragged) {
+    LayoutRect r = FromRect(dragged);
+    KeepMinimumSize(r, FromRect(job.dialogRect), LayoutSize{g_minimumWidth, g_minimumHeight});
+    dragged = ToRect(r);
+    LayOut(dialog, job, r);
+    job.dialogRect = dragged;
+}
+
+void RememberDialogSize(HWND dialog) {
+    RECT r;
+    if (!GetWindowRect(dialog, &r)) return;
+    g_settings.rubyDlgWidth = r.right - r.left;
+    g_settings.rubyDlgHeight = r.bottom - r.top;
+}
