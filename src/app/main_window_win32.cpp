@@ -58,7 +58,12 @@ bool HandleListNotify(const NMHDR* header, LRESULT& result) {
 LRESULT HandleClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (g_app.store && !g_app.store->Save()) return 0;
     CancelAllDialogs();
-    if (message == WM_QUERYENDSESSION) DestroyWindow(window);
+    if (message == WM_QUERYENDSESSION) {
+        // The default answer, agreeing to end the session, given here: the
+        // window it would be asked for is gone.
+        DestroyWindow(window);
+        return TRUE;
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 

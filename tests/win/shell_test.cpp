@@ -15,6 +15,7 @@
 #include "app/store_callbacks_win32.h"
 #include "dict/choose_data_file_win32.h"
 #include "hook/hook_api_win32.h"
+#include "mainwnd/wait_cursor_win32.h"
 #include "res/resource.h"
 #include "shell_test_support.h"
 #include "text/wintext_win32.h"
@@ -384,6 +385,26 @@ TEST_F(MainWindowTest, ChosenPathWithoutShiftJisFormIsRefused) {
     ASSERT_TRUE(seen.seen) << "no refusal message";
     ASSERT_FALSE(seen.texts.empty());
     EXPECT_NE(seen.texts.back().find(wide), std::wstring::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WaitCursor, CapturesAndShowsTheWaitCursorForItsScope) {
+    shelltest::TestWindow window([](HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); },
+                                 WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100);
+    HCURSOR arrow = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    HCURSOR wait = LoadCursorW(nullptr, MAKEINTRESOURCEW(32514));
+    SetCursor(arrow);
+    ReleaseCapture();
+    {
+        WaitCursor guard(window.get());
+        EXPECT_EQ(GetCapture(), window.get());
+        EXPECT_EQ(GetCursor(), wait);
+    }
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(GetCursor(), arrow);
 }
 
 }  // namespace
