@@ -78,6 +78,8 @@ bool OnKeyDown(const KBDLLHOOKSTRUCT& event) {
     SharedBlock block;
     std::memcpy(&block, &g_sharedBlock, sizeof block);
     if (block.ready != 1) return false;
+    // The event's virtual key and extended flag say all there is to know; the
+    // block's scan codes are not needed here.
     int key = MatchConversionKey(block, static_cast<uint8_t>(event.vkCode), HeldModifiers(),
                                  (event.flags & LLKHF_EXTENDED) != 0);
     if (key < 0) return false;
