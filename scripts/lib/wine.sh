@@ -31,6 +31,10 @@
 #   yx_cleanup
 #       Ends the background programs, runs wineserver -k on this prefix and
 #       stops the virtual display. Safe to call more than once.
+#   yx_detached COMMAND [ARGS...]
+#       Starts any command in the background in a session of its own; its pid
+#       goes to YX_DETACHED_PID (yx_wine_stop ends it). Redirect its input and
+#       output on the call.
 #
 # Variables: YOMIX_ROOT (the repository; found from this file when unset),
 # YX_XVFB_PID, YX_BG_PID, YX_BG_PIDS.
@@ -40,6 +44,19 @@ export YOMIX_ROOT
 YX_BG_PIDS=()
 YX_XVFB_PID=
 YX_BG_PID=
+
+# Starts a command in the background in a session of its own; its pid (also
+# its session and process group id) goes to YX_DETACHED_PID. With job control
+# on, a background job leads its own group and setsid would fork, leaving $!
+# pointing at a process that is already gone; so job control is off meanwhile.
+yx_detached() {
+    local monitor=0
+    case $- in *m*) monitor=1; set +m ;; esac
+    setsid "$@" &
+    YX_DETACHED_PID=$!
+    [ $monitor = 1 ] && set -m
+    return 0
+}
 
 yx_wine_init() {
     export WINEPREFIX="${YOMIX_WINEPREFIX:-$YOMIX_ROOT/build/wineprefix}"
@@ -68,8 +85,8 @@ yx_xvfb_start() {
     local numfile
     numfile=$(mktemp) || return 1
     # Xvfb picks a free display itself and writes its number once it accepts clients.
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" </dev/null >/dev/null 2>&1 &
-    YX_XVFB_PID=$!
+    yx_detached Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" </dev/null >/dev/null 2>&1
+    YX_XVFB_PID=$YX_DETACHED_PID
     local i
     for i in $(seq 100); do
         if [ -s "$numfile" ]; then
@@ -94,8 +111,8 @@ yx_wine_run() {
 yx_wine_bg() {
     local lang=$1 log=$2
     shift 2
-    LANG=$lang LC_ALL=$lang setsid wine "$@" </dev/null >"$log" 2>&1 &
-    YX_BG_PID=$!
+    LANG=$lang LC_ALL=$lang yx_detached wine "$@" </dev/null >"$log" 2>&1
+    YX_BG_PID=$YX_DETACHED_PID
     YX_BG_PIDS+=("$YX_BG_PID")
 }
 
