@@ -237,6 +237,7 @@ TEST_F(DataFile, SkippedRowsDoNotCountTowardsTheLimit) {
 }
 
 TEST_F(DataFile, SavedFileLoadsBackTheSame) {
+    rec.checkLock = false;  // a probe thread per title would only slow this down
     StorePtr store = Store(30000, 200);
     store->SetFileName(path.c_str());
     std::vector<std::string> expected;

@@ -49,13 +49,14 @@ TEST(FileSeam, ReadsWhatWasWritten) {
     SysFileGuard f(OpenExistingNoShare(path, &why));
     ASSERT_NE(f.f, nullptr);
     EXPECT_EQ(why, SysOpenError::None);
-    EXPECT_EQ(ReadAll(f.f), bytes);
+    EXPECT_TRUE(ReadAll(f.f) == bytes);
     char c;
     EXPECT_EQ(ReadSysFile(f.f, &c, 1), 0) << "at the end";
+    EXPECT_TRUE(f.Close());
 
     std::string whole;
     EXPECT_TRUE(ReadWholeFile(path, whole, &why));
-    EXPECT_EQ(whole, bytes);
+    EXPECT_TRUE(whole == bytes);
 }
 
 TEST(FileSeam, NotFoundOnlyForAMissingFile) {

@@ -1,0 +1,107 @@
+// Arbitrary bytes as a data file: loading must never read outside its buffer,
+// and whatever it accepted must survive a save and a second load unchanged.
+//
+// Input: one control byte (bit 0: put the valid header in front; the rest
+// picks the string capacity), then the file's bytes.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "dict/data_file.h"
+#include "dict/entry_store.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+// One folder per fuzzing process, removed at exit.
+struct FuzzFolder {
+    std::filesystem::path path;
+    FuzzFolder() {
+        std::error_code error;
+        path = std::filesystem::temp_directory_path(error) / ("yomix_fuzz_data_" + std::to_string(getpid()));
+        std::filesystem::create_directories(path, error);
+    }
+    ~FuzzFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+    std::string File(const char* name) const { return (path / name).string(); }
+};
+
+struct Row {
+    int32_t flags;
+    std::string key, ruby;
+    bool operator==(const Row&) const = default;
+};
+
+std::vector<Row> Rows(EntryStore& store) {
+    std::vector<Row> rows;
+    for (Entry* e = store.Head(); e; e = e->next) rows.push_back({e->flags, e->key, e->ruby});
+    return rows;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct StoreGuard {
+    EntryStore* s;
+    ~StoreGuard() { DestroyEntryStore(s); }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static FuzzFolder folder;
+    if (size == 0) return 0;
+    const bool withHeader = data[0] & 1;
+    const uint32_t maxStringLen = 20 + (data[0] >> 1) % 181;
+    std::string bytes = withHeader ? std::string(DataFileHeader) : std::string();
+    bytes.append(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    const std::string input = folder.File("input.tsv"), first = folder.File("first.tsv"), second = folder.File("second.tsv");
+    {
+        std::ofstream out(input, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    StoreCallbacks none;
+    StoreGuard a{CreateEntryStore(1000, maxStringLen, none)};
+    if (!a.s->Load(input.c_str())) {
+        Check(a.s->Count() == 0 && a.s->Head() == nullptr);
+        Check(bytes.size() < DataFileHeaderSize || bytes.compare(0, DataFileHeaderSize, DataFileHeader) != 0);
+        return 0;
+    }
+    Check(bytes.compare(0, DataFileHeaderSize, DataFileHeader) == 0);
+    std::vector<Row> loaded = Rows(*a.s);
+    Check(loaded.size() == a.s->Count() && loaded.size() <= 1000);
+    for (const Row& r : loaded) {
+        Check(r.key.size() <= maxStringLen && r.ruby.size() <= maxStringLen);
+        Check(r.flags >= 0 && r.flags <= 0xFFFF);
+    }
+
+    a.s->SetFileName(first.c_str());
+    a.s->dirty = true;
+    Check(a.s->Save());
+
+    StoreGuard b{CreateEntryStore(1000, maxStringLen, none)};
+    Check(b.s->Load(first.c_str()));
+    Check(Rows(*b.s) == loaded);
+
+    b.s->SetFileName(second.c_str());
+    b.s->dirty = true;
+    Check(b.s->Save());
+    Check(ReadAll(first) == ReadAll(second));
+    return 0;
+}
