@@ -1,0 +1,51 @@
+#include "tool/tool_store.h"
+
+ToolStore::ToolStore(ToolContext& context) : context_(context) {
+    StoreCallbacks callbacks;
+    callbacks.context = this;
+    callbacks.showMessage = [](void* self, const char* text) {
+        static_cast<ToolStore*>(self)->messages_.push_back(text);
+    };
+    callbacks.askYesNoCancel = [](void* self, const char* text) {
+        static_cast<ToolStore*>(self)->questions_.push_back(text);
+        return static_cast<int>(AnswerCancel);
+    };
+    store_ = CreateEntryStore(context.options.maxEntries, context.options.maxStringLen, callbacks);
+}
+
+ToolStore::~ToolStore() { DestroyEntryStore(store_); }
+
+void ToolStore::PrintStoreMessages() {
+    for (const std::string& m : messages_) context_.Err(context_.ShownMessage(m, path_) + "\n");
+    messages_.clear();
+}
+
+bool ToolStore::Load(const std::string& path) {
+    path_ = path;
+    if (!store_) {
+        context_.Err("out of memory\n");
+        return false;
+    }
+    bool loaded = store_->Load(path.c_str());
+    PrintStoreMessages();
+    return loaded;
+}
+
+bool ToolStore::Save() {
+    questions_.clear();
+    bool saved = store_->Save();
+    PrintStoreMessages();
+    if (saved) return true;
+    if (questions_.empty()) {
+        context_.Err("no temporary file could be made beside " + context_.ShownPath(path_) + "\n");
+    } else {
+        // The program would offer to save under another name; the tool's
+        // answer is always no, so only the failure itself is told.
+        for (const std::string& q : questions_) {
+            std::string failure = q.substr(0, q.find("\r\n"));
+            context_.Err(context_.ShownMessage(failure, path_) + "\n");
+        }
+    }
+    context_.Err("nothing was saved; " + context_.ShownPath(path_) + " is unchanged\n");
+    return false;
+}

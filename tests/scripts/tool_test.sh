@@ -1,0 +1,490 @@
+#!/usr/bin/env bash
+# End-to-end checks of yomix-tool: every command of the host binary against
+# small Shift-JIS data files written here, outputs and exit statuses, files
+# left byte-identical by every failure; then a few of the same checks with the
+# Windows binary under Wine. One line per check; exit 0 when all passed.
+set -u
+: "${YOMIX_ROOT:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+: "${YOMIX_HOST_BIN:=$YOMIX_ROOT/build/host/bin}"
+: "${YOMIX_WIN_BIN:=$YOMIX_ROOT/build/win64/bin}"
+
+tool=$YOMIX_HOST_BIN/yomix-tool
+if [ ! -x "$tool" ]; then
+    echo "FAIL yomix-tool not built at $tool"
+    exit 1
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/yomix_tool_test.XXXXXX") || exit 1
+cleanup() { rm -rf "$work"; }
+trap cleanup EXIT
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); echo "ok   $1"; }
+fail() {
+    failed=$((failed + 1))
+    echo "FAIL $1"
+    shift
+    local line
+    for line in "$@"; do printf '       %s\n' "$line"; done
+}
+
+# run ARGS...: the tool with stdout in $out, stderr in $err, status in $rc
+# (the raw bytes stay in $work/out and $work/err). Stdin is /dev/null unless
+# $stdin names a file.
+stdin=/dev/null
+run() {
+    "$tool" "$@" <"$stdin" >"$work/out" 2>"$work/err"
+    rc=$?
+    out=$(cat "$work/out")
+    err=$(cat "$work/err")
+}
+
+# expect NAME STATUS STDOUT [STDERR-PART]: checks the last run.
+expect() {
+    local name=$1 status=$2 want=$3 errpart=${4:-}
+    if [ "$rc" != "$status" ]; then
+        fail "$name" "exit $rc, expected $status" "stdout: $out" "stderr: $err"
+    elif [ "$out" != "$want" ]; then
+        fail "$name" "stdout: $out" "expected: $want" "stderr: $err"
+    elif [ -n "$errpart" ] && [[ "$err" != *"$errpart"* ]]; then
+        fail "$name" "stderr: $err" "expected to contain: $errpart"
+    else
+        pass "$name"
+    fi
+}
+
+# same NAME FILE1 FILE2: byte-identical files.
+same() {
+    if cmp -s "$2" "$3"; then pass "$1"; else fail "$1" "$(cmp "$2" "$3" 2>&1)"; fi
+}
+
+# refused NAME FILE ORIGINAL STDERR-PART: the last run failed (exit 1) with
+# that message and left FILE byte-identical to ORIGINAL.
+refused() {
+    local name=$1 file=$2 original=$3 part=$4
+    if [ "$rc" = 1 ] && [[ "$err" == *"$part"* ]] && cmp -s "$file" "$original"; then
+        pass "$name"
+    else
+        fail "$name" "exit $rc" "stderr: $err" "$(cmp "$file" "$original" 2>&1)"
+    fi
+}
+
+sjis() { iconv -f UTF-8 -t CP932; }
+utf8() { iconv -f CP932 -t UTF-8; }
+
+# data FILE ROW...: a data file with the header and one CR LF row per
+# argument (UTF-8 text, tabs as \t).
+data() {
+    local file=$1 row
+    shift
+    {
+        printf 'フラグ\tキー文字列\tルビ文字列\r\n'
+        for row in "$@"; do printf '%s\r\n' "$row"; done
+    } | sjis >"$file"
+}
+
+# numbered FILE N: a data file with the rows 0 keyI rubyI for I = 1..N.
+numbered() {
+    local file=$1 i rows=()
+    for i in $(seq "$2"); do rows+=("0	key$i	ruby$i"); done
+    data "$file" "${rows[@]}"
+}
+
+header=$(printf 'フラグ\tキー文字列\tルビ文字列')
+no_key='キー文字列が未入力です。'
+no_ruby='ルビ文字列が未入力です。'
+key_exists='指定されたキー文字列は既に存在します。'
+not_data='はYomixのデータファイルではありません。'
+cannot_open='を開けません。'
+write_failed='へのデータ書き込みに失敗しました。'
+
+echo "== format"
+while IFS='|' read -r name args want; do
+    eval "set -- $args"
+    run format "$@"
+    expect "format $name" 0 "$want"
+done <<'EOF'
+ruby splits at okurigana|読む よむ|読《よ》む
+ruby without kana|東京 とうきょう|東京《とうきょう》
+leading kana written as it is|お茶 おちゃ|お茶《ちゃ》
+kana missing from the reading forces the bar|読む よみ|｜読む《よみ》
+fewer unmatched before smaller error|漢か字 かんじか|漢《》か字《んじか》
+empty key and reading|'' ''|《》
+side dots|--kind sidedots 東京 丸傍点|東京［＃「東京」に丸傍点］
+side lines|--kind sidelines 東京 傍線|東京［＃「東京」に傍線］
+note with the key placeholder|--kind note 東京 「%K」に「ママ」の注記|東京［＃「東京」に「ママ」の注記］
+note with a doubled percent|--kind=note 東京 100%%|東京［＃100%］
+note ending in a percent|--kind note 東京 50%|東京［＃50%］
+HTML ruby|--html 読む よむ|<ruby><rb>読</rb><rp>（</rp><rt>よ</rt><rp>）</rp></ruby>む
+HTML side dots ignore the annotation|--html --kind sidedots 東京 丸傍点|<b>東京</b>
+HTML side lines|--kind sidelines --html 東京 傍線|<u>東京</u>
+HTML note|--html --kind note 東京 改ページ|東京<!-- 改ページ -->
+options after the operands|読む よむ --html|<ruby><rb>読</rb><rp>（</rp><rt>よ</rt><rp>）</rp></ruby>む
+a key that starts with a dash after --|-- -x えっくす|-x《えっくす》
+EOF
+
+run format 読む よむ
+printf '読《よ》む\n' >"$work/want"
+same "format prints the result and one LF" "$work/out" "$work/want"
+
+printf '読む\tよむ\r\n日の出\tひので\n東京\n\tかな\n\n振仮名\tふり\tがな\n一つ一つ\tひとつひとつ' >"$work/batch"
+stdin=$work/batch run format --batch
+stdin=/dev/null
+printf '%s\n' '読《よ》む' '日《ひ》の出《で》' '東京《》' '《かな》' '《》' '振仮名《ふり	がな》' \
+    '一《ひと》つ一《ひと》つ' >"$work/want"
+same "format --batch: CR LF and LF lines, no tab, empty fields, a last line without LF" "$work/out" "$work/want"
+
+stdin=$work/batch run format --batch --html --kind note
+stdin=/dev/null
+expect "format --batch --html --kind note: one result per line" 0 "$(printf '%s\n' '読む<!-- よむ -->' \
+    '日の出<!-- ひので -->' '東京<!--  -->' '<!-- かな -->' '<!--  -->' '振仮名<!-- ふり	がな -->' \
+    '一つ一つ<!-- ひとつひとつ -->')"
+
+: >"$work/empty"
+stdin=$work/empty run format --batch
+stdin=/dev/null
+expect "format --batch on empty stdin prints nothing" 0 ""
+
+"$tool" --sjis format "$(printf '申し込み書' | sjis)" "$(printf 'もうしこみしょ' | sjis)" >"$work/out" 2>"$work/err"
+printf '申《もう》し込《こ》み書《しょ》\n' | sjis >"$work/want"
+same "format --sjis: cp932 arguments, cp932 output" "$work/out" "$work/want"
+
+printf '野の花\tののはな\r\n' | sjis >"$work/batch-sjis"
+"$tool" format --sjis --batch <"$work/batch-sjis" >"$work/out" 2>"$work/err"
+printf '野《の》の花《はな》\n' | sjis >"$work/want"
+same "format --sjis --batch: cp932 stdin" "$work/out" "$work/want"
+
+run format 'café' カフェ
+expect "format: a key without a cp932 form is an error" 2 "" "KEY holds U+00E9"
+run format 漢字 $'\xff\xfe'
+expect "format: an annotation that is not UTF-8 is an error" 2 "" "ANNOTATION is not valid UTF-8"
+printf '読む\tよむ\n😀\tえもじ\n' >"$work/batch-bad"
+stdin=$work/batch-bad run format --batch
+stdin=/dev/null
+expect "format --batch: a line without a cp932 form stops before any output" 2 "" "stdin line 2 holds U+1F600"
+
+echo "== usage"
+while IFS='|' read -r name args; do
+    eval "set -- $args"
+    run "$@"
+    if [ "$rc" = 2 ] && [ -z "$out" ] && [[ "$err" == *"usage: yomix-tool"* ]]; then
+        pass "usage error: $name"
+    else
+        fail "usage error: $name" "exit $rc" "stdout: $out" "stderr: $err"
+    fi
+done <<'EOF'
+no command|
+unknown command|frobnicate x
+unknown option|format --bold a b
+missing operand|format 読む
+extra operand|list a b
+batch with operands|format --batch a b
+unknown kind|format --kind circle a b
+kind needs a value|format a b --kind
+option of another command|list --html x.tsv
+add option on lookup|lookup --replace x.tsv a
+number that is not one|--max-string-len 5x list x.tsv
+flag with a value|format --html=1 a b
+EOF
+run --help
+if [ "$rc" = 0 ] && [[ "$out" == *"usage: yomix-tool"* ]]; then pass "--help prints the usage on stdout"; else fail "--help" "exit $rc"; fi
+
+echo "== list and check"
+long51=$(printf 'k%.0s' $(seq 51))
+ruby52=$(printf 'r%.0s' $(seq 52))
+{
+    printf 'フラグ\tキー文字列\tルビ文字列\r\n'
+    printf '0\t漢字\tかんじ\r\n1\t読む\tよむ\r\n2\t東京\tとうきょう\r\n'
+    printf 'no tabs here\r\n0\tone tab\r\n\r\n'
+    printf '0\t%s\tlong key\r\n0\tlong ruby\t%s\r\n' "$long51" "$ruby52"
+} | sjis >"$work/rows.tsv"
+printf '0\tnul\0byte\tr\r\n' >>"$work/rows.tsv"
+printf 'x%.0s' $(seq 500) >>"$work/rows.tsv"
+printf '\r\n' >>"$work/rows.tsv"
+printf '0\t振仮名\tふり\tがな\r\n-1\t全部\tぜんぶ\r\n65537\t一\tいち\r\n0\t最後\tさいご' | sjis >>"$work/rows.tsv"
+cp "$work/rows.tsv" "$work/rows.orig"
+rows_list=$(printf '%s\n' $'0\t漢字\tかんじ' $'1\t読む\tよむ' $'2\t東京\tとうきょう' $'0\t振仮名\tふり\tがな' \
+    $'65535\t全部\tぜんぶ' $'1\t一\tいち' $'0\t最後\tさいご')
+# check's report with the --max-string-len limit $1.
+check_report() {
+    printf '%s\n' 'entries: 7' 'skipped: 7' \
+        'line 5: fewer than two tabs' 'line 6: fewer than two tabs' 'line 7: empty line' \
+        "line 8: key too long (51 bytes; at most $1)" "line 9: ruby too long (52 bytes; at most $1)" \
+        'line 10: holds a NUL byte' 'line 11: line too long (500 bytes; at most 408 before its CR LF)'
+}
+rows_check=$(check_report 50)
+
+run list "$work/rows.tsv"
+expect "list: the rows the program keeps, in file order, flags as stored" 0 "$rows_list"
+
+run check "$work/rows.tsv"
+expect "check: entry count and each skipped line with its reason" 0 "$rows_check"
+same "list and check leave the file as it was" "$work/rows.tsv" "$work/rows.orig"
+
+run --max-string-len 5 check "$work/rows.tsv"
+expect "check --max-string-len 5 counts as 20" 0 "$(check_report 20)"
+
+run check --max-string-len=-1 "$work/rows.tsv"
+if [ "$rc" = 0 ] && [ "$(head -n 2 <<<"$out")" = $'entries: 9\nskipped: 5' ]; then
+    pass "check --max-string-len -1 counts as 200 (unsigned clamp)"
+else
+    fail "check --max-string-len -1" "exit $rc" "$out"
+fi
+
+numbered "$work/many.tsv" 15
+run check --max-entries 4 "$work/many.tsv"
+expect "check --max-entries 4 counts as 10; the rest is not read" 0 "$(printf '%s\n' \
+    'entries: 10' 'skipped: 5' 'lines 12-16: not read: the dictionary is full at 10 entries (--max-entries)')"
+run list --max-entries 10 "$work/many.tsv"
+if [ "$rc" = 0 ] && [ "$(wc -l <<<"$out")" = 10 ] && [ "$(tail -n 1 <<<"$out")" = $'0\tkey10\truby10' ]; then
+    pass "list --max-entries 10 shows the first ten rows"
+else
+    fail "list --max-entries 10" "exit $rc" "$out"
+fi
+
+printf 'not a data file\r\n' >"$work/text.tsv"
+run check "$work/text.tsv"
+expect "check: a file without the header is not a data file" 1 "" "\"$work/text.tsv\"$not_data"
+{ printf '\xef\xbb\xbf'; printf 'フラグ\tキー文字列\tルビ文字列\r\n' | sjis; } >"$work/bom.tsv"
+run list "$work/bom.tsv"
+expect "list: a byte-order mark makes no data file" 1 "" "$not_data"
+: >"$work/zero.tsv"
+run check "$work/zero.tsv"
+expect "check: an empty file is no data file" 1 "" "$not_data"
+mkdir -p "$work/folder.tsv"
+run check "$work/folder.tsv"
+expect "check: a file that cannot be opened" 1 "" "\"$work/folder.tsv\"$cannot_open"
+run list "$work/no/such/folder/x.tsv"
+expect "list: a missing folder cannot be opened" 1 "" "$cannot_open"
+run check "$work/missing.tsv"
+expect "check: a missing file is an empty dictionary" 0 "$(printf '%s\n' 'entries: 0' 'skipped: 0' \
+    'note: the file does not exist; the program starts an empty dictionary under this name')"
+run list "$work/missing.tsv"
+expect "list: a missing file lists nothing" 0 ""
+[ ! -e "$work/missing.tsv" ] && pass "list and check create no file" || fail "list and check created a file"
+
+mkdir -p "$work/データ"
+data "$work/データ/表.tsv" $'0\t表\tひょう'
+run list "$work/データ/表.tsv"
+expect "list: a file in a folder with a Japanese name" 0 $'0\t表\tひょう'
+printf 'x\r\n' >"$work/データ/壊れた.tsv"
+run list "$work/データ/壊れた.tsv"
+expect "list: the message names a Japanese path as it is" 1 "" "\"$work/データ/壊れた.tsv\"$not_data"
+
+echo "== lookup"
+one_to_ten=一二三四五六七八九十
+data "$work/dict.tsv" $'0\t漢字\tかんじ' $'1\t毎回\tまいかい' $'2\t直接\tちょくせつ' $'3\t両方\tりょうほう' \
+    $'0\t読む\tよむ' "0	$one_to_ten	いちからじゅう" "0	a一二三四五六七八九	えーいちからく"
+cp "$work/dict.tsv" "$work/dict.orig"
+run lookup "$work/dict.tsv" 漢字
+expect "lookup: a stored key is pasted as ruby" 0 "漢字《かんじ》"
+run lookup "$work/dict.tsv" 読む --html
+expect "lookup --html: the HTML set" 0 "<ruby><rb>読</rb><rp>（</rp><rt>よ</rt><rp>）</rp></ruby>む"
+run lookup "$work/dict.tsv" 直接
+expect "lookup: the direct-output flag alone still pastes at once" 0 "直接《ちょくせつ》"
+run lookup "$work/dict.tsv" 毎回
+expect "lookup: the every-time flag opens the dialog (exit 3)" 3 "" "asks every time"
+run lookup "$work/dict.tsv" 両方
+expect "lookup: both flags open the dialog" 3 ""
+run lookup "$work/dict.tsv" 漢
+expect "lookup: no prefix match; not found opens the dialog" 3 "" "is not in the dictionary"
+run lookup "$work/dict.tsv" $'漢字\tかんじ'
+expect "lookup: the key ends at the first tab" 0 "漢字《かんじ》"
+run lookup "$work/dict.tsv" $'漢字\r\n二行目'
+expect "lookup: the key ends at the first line break" 0 "漢字《かんじ》"
+run lookup "$work/dict.tsv" $'\n漢字'
+expect "lookup: a selection that starts with a line break is an empty key" 3 ""
+run --max-string-len 20 lookup "$work/dict.tsv" "${one_to_ten}百"
+expect "lookup: the key is cut to --max-string-len bytes" 0 "$one_to_ten《いちからじゅう》"
+run --max-string-len 20 lookup "$work/dict.tsv" "a${one_to_ten}"
+expect "lookup: the cut never splits a double-byte character (19 bytes)" 0 "a一二三四五六七八九《えーいちからく》"
+run lookup "$work/dict.tsv" "a${one_to_ten}"
+expect "lookup: with the default 50 bytes the same key is not cut" 3 ""
+run lookup "$work/text.tsv" 漢字
+expect "lookup: a file that does not load is exit 1" 1 "" "$not_data"
+same "lookup leaves the file as it was" "$work/dict.tsv" "$work/dict.orig"
+
+echo "== add and remove"
+f=$work/new.tsv
+run add "$f" 漢字 かんじ
+{ printf 'フラグ\tキー文字列\tルビ文字列\r\n0\t漢字\tかんじ\r\n' | sjis; } >"$work/want"
+if [ "$rc" = 0 ]; then same "add to a missing file creates it with the header and the row" "$f" "$work/want"; else
+    fail "add to a missing file" "exit $rc" "$err"; fi
+cp "$f" "$work/one.tsv"
+run add "$f" 東京 とうきょう --every-time
+run add --direct "$f" 読む よむ
+run list "$f"
+expect "add: new entries go first, with their flags" 0 "$(printf '%s\n' $'2\t読む\tよむ' $'1\t東京\tとうきょう' $'0\t漢字\tかんじ')"
+cp "$f" "$work/three.tsv"
+
+while IFS='|' read -r name args message; do
+    eval "set -- $args"
+    run add "$f" "$@"
+    refused "add refused, file unchanged: $name" "$f" "$work/three.tsv" "$message"
+done <<EOF
+existing key|東京 とうけい|$key_exists
+empty key|'' から|$no_key
+empty ruby|空 ''|$no_ruby
+both empty: the key is named first|'' ''|$no_key
+key over 50 bytes|$(printf 'あ%.0s' $(seq 26)) ながい|KEY is 52 bytes in cp932, longer than 50
+ruby over 50 bytes|長い $(printf 'あ%.0s' $(seq 26))|RUBY is 52 bytes in cp932
+key over --max-string-len 20|--max-string-len 20 一二三四五六七八九十百 ながい|longer than 20
+key with a tab|\$'漢\\t字' かんじ|KEY holds a tab or a line break
+ruby with a line break|漢字 \$'かん\\r\\nじ'|RUBY holds a line break
+EOF
+run add "$f" café かふぇ
+expect "add: text without a cp932 form is exit 2" 2 "" "U+00E9"
+
+run add "$f" 東京 とうけい --replace --direct
+run list "$f"
+expect "add --replace: new ruby and flags, the entry keeps its place" 0 "$(printf '%s\n' $'2\t読む\tよむ' $'2\t東京\tとうけい' $'0\t漢字\tかんじ')"
+run add "$f" 東京 とうきょう --replace --every-time
+run list "$f"
+same "add --replace back gives the earlier file again" "$f" "$work/three.tsv"
+
+data "$work/bits.tsv" $'-1\t全部\tぜんぶ' $'0\t他\tほか'
+run add "$work/bits.tsv" 全部 ぜんぶ --replace --direct
+run list "$work/bits.tsv"
+expect "add --replace sets the two option bits and keeps the others" 0 "$(printf '%s\n' $'65534\t全部\tぜんぶ' $'0\t他\tほか')"
+
+run remove "$f" 東京
+run list "$f"
+expect "remove: the entry is gone, the others keep their order" 0 "$(printf '%s\n' $'2\t読む\tよむ' $'0\t漢字\tかんじ')"
+run remove "$f" 読む
+same "add then remove gives back the file as it was" "$f" "$work/one.tsv"
+cp "$f" "$work/before.tsv"
+run remove "$f" 東京
+refused "remove of an absent key is exit 1 and leaves the file" "$f" "$work/before.tsv" "no entry has the key"
+run remove "$work/missing.tsv" 漢字
+expect "remove on a missing file is exit 1" 1 "" "no entry has the key"
+[ ! -e "$work/missing.tsv" ] && pass "remove creates no file" || fail "remove created a file"
+
+data "$work/twice.tsv" $'0\t同じ\tいち' $'0\t別\tべつ' $'0\t同じ\tに'
+run remove "$work/twice.tsv" 同じ
+run list "$work/twice.tsv"
+expect "remove takes the first of two entries with the same key" 0 "$(printf '%s\n' $'0\t別\tべつ' $'0\t同じ\tに')"
+
+cp "$work/text.tsv" "$work/text.orig"
+run add "$work/text.tsv" 漢字 かんじ
+refused "add to a file that is no data file is refused and leaves it" "$work/text.tsv" "$work/text.orig" "$not_data"
+run remove "$work/text.tsv" 漢字
+expect "remove from a file that is no data file" 1 "" "$not_data"
+
+# A save whose writes fail: the store's own failure path, answered Cancel.
+cp "$work/three.tsv" "$work/full-disk.tsv"
+err=$( (trap '' XFSZ; ulimit -f 0; "$tool" add "$work/full-disk.tsv" 新 しん </dev/null >/dev/null) 2>&1 )
+rc=$?
+leftovers=$(find "$work" -maxdepth 1 -name 'Yomix_*.tmp' | wc -l)
+if [ "$rc" = 1 ] && [[ "$err" == *"\"$work/full-disk.tsv\"$write_failed"* ]] && [[ "$err" == *unchanged* ]] &&
+    cmp -s "$work/full-disk.tsv" "$work/three.tsv" && [ "$leftovers" = 0 ]; then
+    pass "add whose save fails: exit 1, the program's message, file byte-identical, no temporary file left"
+else
+    fail "add whose save fails" "exit $rc" "stderr: $err" "temporary files: $leftovers"
+fi
+err=$( (trap '' XFSZ; ulimit -f 0; "$tool" remove "$work/full-disk.tsv" 東京 </dev/null >/dev/null) 2>&1 )
+rc=$?
+if [ "$rc" = 1 ] && [[ "$err" == *"$write_failed"* ]] && cmp -s "$work/full-disk.tsv" "$work/three.tsv"; then
+    pass "remove whose save fails leaves the file byte-identical"
+else
+    fail "remove whose save fails" "exit $rc" "stderr: $err"
+fi
+
+numbered "$work/ten.tsv" 10
+run --max-entries 10 add "$work/ten.tsv" 新 しん
+run --max-entries 10 list "$work/ten.tsv"
+if [ "$(wc -l <<<"$out")" = 10 ] && [ "$(head -n 1 <<<"$out")" = $'0\t新\tしん' ] &&
+    [ "$(tail -n 1 <<<"$out")" = $'0\tkey9\truby9' ]; then
+    pass "add to a full dictionary: the least recently used entry goes"
+else
+    fail "add to a full dictionary" "$out"
+fi
+cp "$work/many.tsv" "$work/many.orig"
+run add --max-entries 10 "$work/many.tsv" 新 しん
+refused "add refuses a file with more entries than --max-entries and leaves it" "$work/many.tsv" "$work/many.orig" \
+    "holds 15 entries, more than --max-entries 10"
+run add "$work/many.tsv" 新 しん
+run list "$work/many.tsv"
+if [ "$rc" = 0 ] && [ "$(wc -l <<<"$out")" = 16 ]; then pass "add with the default limit keeps all 15 rows"; else
+    fail "add with the default limit" "$out"; fi
+
+"$tool" --sjis add "$work/sjis.tsv" "$(printf '振仮名' | sjis)" "$(printf 'ふりがな' | sjis)" >/dev/null 2>&1
+run list "$work/sjis.tsv"
+expect "add --sjis: cp932 arguments stored as they are" 0 $'0\t振仮名\tふりがな'
+"$tool" --sjis list "$work/sjis.tsv" >"$work/out"
+printf '0\t振仮名\tふりがな\n' | sjis >"$work/want"
+same "list --sjis prints cp932 bytes" "$work/out" "$work/want"
+err=$("$tool" --sjis add "$work/sjis.tsv" "$(printf '振仮名' | sjis)" x 2>&1 >/dev/null | utf8)
+[[ "$err" == *"$key_exists"* ]] && pass "messages under --sjis are cp932" || fail "messages under --sjis" "$err"
+
+run add "$work/データ/辞書.tsv" 辞書 じしょ
+run lookup "$work/データ/辞書.tsv" 辞書
+expect "add and lookup on a file with a Japanese name" 0 "辞書《じしょ》"
+
+echo "== Windows binary under Wine"
+exe=$YOMIX_WIN_BIN/yomix-tool.exe
+if [ ! -f "$exe" ]; then
+    echo "skip Wine checks: $exe not built"
+elif ! command -v wine >/dev/null 2>&1; then
+    echo "skip Wine checks: wine not installed"
+elif [ ! -f "$YOMIX_ROOT/scripts/lib/wine.sh" ]; then
+    echo "skip Wine checks: scripts/lib/wine.sh missing"
+else
+    # shellcheck source=../../scripts/lib/wine.sh
+    source "$YOMIX_ROOT/scripts/lib/wine.sh"
+    trap 'yx_cleanup; cleanup' EXIT
+    if ! yx_wine_init; then
+        fail "wine prefix could not be made"
+    else
+        # wrun LANG ARGS...: the Windows tool, like run.
+        wrun() {
+            local lang=$1
+            shift
+            LANG=$lang LC_ALL=$lang timeout --kill-after=10 120 wine "$exe" "$@" <"$stdin" >"$work/out" 2>"$work/err"
+            rc=$?
+            out=$(cat "$work/out")
+            err=$(cat "$work/err")
+        }
+        for lang in ja_JP.UTF-8 en_US.UTF-8; do
+            wrun "$lang" format 読む よむ
+            printf '読《よ》む\n' >"$work/want"
+            if [ "$rc" = 0 ]; then same "wine $lang: format, UTF-16 arguments to UTF-8 output" "$work/out" "$work/want"; else
+                fail "wine $lang: format" "exit $rc" "$err"; fi
+        done
+        stdin=$work/batch wrun ja_JP.UTF-8 format --batch
+        stdin=/dev/null
+        printf '%s\n' '読《よ》む' '日《ひ》の出《で》' '東京《》' '《かな》' '《》' '振仮名《ふり	がな》' \
+            '一《ひと》つ一《ひと》つ' >"$work/want"
+        same "wine: format --batch" "$work/out" "$work/want"
+        wrun ja_JP.UTF-8 --sjis format 読む よむ
+        printf '読《よ》む\n' | sjis >"$work/want"
+        same "wine: --sjis output is cp932" "$work/out" "$work/want"
+        wrun en_US.UTF-8 list "$(yx_winpath "$work/rows.tsv")"
+        expect "wine: list of the file with bad rows" 0 "$rows_list"
+        wrun ja_JP.UTF-8 check "$(yx_winpath "$work/rows.tsv")"
+        expect "wine: check of the file with bad rows" 0 "$rows_check"
+        wrun ja_JP.UTF-8 lookup "$(yx_winpath "$work/dict.tsv")" 毎回
+        expect "wine: lookup of an every-time entry is exit 3" 3 ""
+        wrun ja_JP.UTF-8 check "$(yx_winpath "$work/text.tsv")"
+        expect "wine: the program's message for a file that is no data file" 1 "" "\"$(yx_winpath "$work/text.tsv")\"$not_data"
+
+        # The same edits through both binaries give the same bytes; the
+        # Windows one on a file with a Japanese name, through the wide API.
+        wf=$work/データ/窓.tsv
+        wrun en_US.UTF-8 add "$(yx_winpath "$wf")" 漢字 かんじ
+        wrun en_US.UTF-8 add "$(yx_winpath "$wf")" 東京 とうきょう --every-time
+        wrun en_US.UTF-8 add "$(yx_winpath "$wf")" 読む よむ --direct
+        if [ "$rc" = 0 ]; then same "wine: add to a file with a Japanese name, as the host tool writes it" "$wf" "$work/three.tsv"; else
+            fail "wine: add" "exit $rc" "$err"; fi
+        wrun ja_JP.UTF-8 add "$(yx_winpath "$wf")" 東京 x
+        refused "wine: an existing key is refused and the file stays" "$wf" "$work/three.tsv" "$key_exists"
+        wrun ja_JP.UTF-8 remove "$(yx_winpath "$wf")" 東京
+        wrun ja_JP.UTF-8 remove "$(yx_winpath "$wf")" 読む
+        same "wine: remove gives back the one-entry file" "$wf" "$work/one.tsv"
+        wrun ja_JP.UTF-8 format 'café' x
+        expect "wine: text without a cp932 form is exit 2" 2 "" "U+00E9"
+    fi
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
