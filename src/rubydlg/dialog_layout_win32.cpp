@@ -48,11 +48,13 @@ void LayOut(HWND dialog, const RubyJob& job, const LayoutRect& r) {
 }
 
 // Copies the size command of the main window's system menu into the
-// dialog's, so the dialog can be sized from the keyboard too.
+// dialog's, so the dialog can be sized from the keyboard too. A system menu
+// that already offers it (the system keeps it for some dialog frames) gets no
+// second one.
 void OfferSizeCommand(HWND dialog) {
     HMENU from = g_app.mainWindow ? GetSystemMenu(g_app.mainWindow, FALSE) : nullptr;
     HMENU to = GetSystemMenu(dialog, FALSE);
-    if (!from || !to) return;
+    if (!from || !to || GetMenuState(to, SC_SIZE, MF_BYCOMMAND) != static_cast<UINT>(-1)) return;
     wchar_t text[32] = {};
     MENUITEMINFOW item{};
     item.cbSize = sizeof item;

@@ -72,7 +72,10 @@ public:
 
     std::wstring Text(int id) const { return GetWindowTextWide(Item(id)); }
     std::wstring Title() const { return GetWindowTextWide(dialog_); }
-    void Command(int id, int code = 0) { SendMessageW(dialog_, WM_COMMAND, MAKEWPARAM(id, code), 0); }
+    // A command as a control (with its handle) or an accelerator (code 1) sends it.
+    void Command(int id, int code = 0) {
+        SendMessageW(dialog_, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(Item(id)));
+    }
     // Handles what the dialog posted to itself (the selection change of a combo).
     void Settle() {
         SendMessageW(dialog_, WM_NULL, 0, 0);
@@ -214,6 +217,17 @@ TEST_F(RubyDialogTest, PreviewFollowsTheKind) {
     d.Command(IDC_RUBY_TEXT, CBN_SELCHANGE);
     d.Settle();
     EXPECT_EQ(d.Text(IDC_RUBY_PREVIEW), L"読む［＃「読む」に「ママ」の注記］");
+}
+
+TEST_F(RubyDialogTest, OpeningTheListPicksTheItemThatBeginsWithTheText) {
+    OpenDialog d(NewEntry(L"東京", L""), Target(), 1);
+    ASSERT_TRUE(d.get());
+    d.Command(KindNote, 1);
+    d.Type(IDC_RUBY_TEXT, L"「");
+    EXPECT_EQ(d.Text(IDC_RUBY_PREVIEW), L"東京［＃「］");
+    d.Command(IDC_RUBY_TEXT, CBN_DROPDOWN);
+    EXPECT_EQ(d.Text(IDC_RUBY_TEXT), L"「%K」に「ママ」の注記");
+    EXPECT_EQ(d.Text(IDC_RUBY_PREVIEW), L"東京［＃「東京」に「ママ」の注記］");
 }
 
 TEST_F(RubyDialogTest, TypedReadingSurvivesAKindSwitch) {
@@ -404,10 +418,19 @@ TEST_F(RubyDialogTest, EntryModeRefusesAKeyThatExists) {
 
 TEST_F(RubyDialogTest, CancelAndOtherKindsLeaveTheStore) {
     {
-        OpenDialog d(NewEntry(L"東京", L"とうきょう"), Target(), 1);
+        TestWindow owner(PlainProc, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 300);
+        state_.block.owners[3] = HwndToShared(owner.get());
+        OpenDialog d(NewEntry(L"東京", L"とうきょう"), Target(), 1, owner.get());
+        ASSERT_TRUE(d.get());
+        EXPECT_FALSE(IsWindowEnabled(owner.get()));
+        EXPECT_EQ(std::count(std::begin(state_.block.dialogs), std::end(state_.block.dialogs), HwndToShared(d.get())), 1);
         d.Press(IDCANCEL);
         ASSERT_TRUE(d.Closed());
         EXPECT_EQ(d.Result(), 0);
+        // The owner is free again, and neither table names the dialog or the owner.
+        EXPECT_TRUE(IsWindowEnabled(owner.get()));
+        EXPECT_EQ(std::count(std::begin(state_.block.dialogs), std::end(state_.block.dialogs), HwndToShared(d.get())), 0);
+        EXPECT_EQ(state_.block.owners[3], 0u);
     }
     {
         OpenDialog d(NewEntry(L"東京", L"とうきょう"), Target(), 1);
@@ -449,7 +472,11 @@ TEST_F(RubyDialogTest, SizeStaysAboveTheTemplateAndIsRemembered) {
         OpenDialog d(NewEntry(L"東京", L""), Target(), 1, owner.get());
         ASSERT_TRUE(d.get());
         EXPECT_TRUE(GetWindowLongPtrW(d.get(), GWL_STYLE) & WS_THICKFRAME);
-        EXPECT_NE(GetMenuState(GetSystemMenu(d.get(), FALSE), SC_SIZE, MF_BYCOMMAND), static_cast<UINT>(-1));
+        HMENU menu = GetSystemMenu(d.get(), FALSE);
+        int sizeItems = 0;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) sizeItems += GetMenuItemID(menu, i) == SC_SIZE;
+        EXPECT_EQ(sizeItems, 1);
+        EXPECT_FALSE(GetMenuState(menu, SC_SIZE, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
         RECT r;
         GetWindowRect(d.get(), &r);
         width = r.right - r.left;
