@@ -13,6 +13,10 @@
 #include "text/codepage.h"
 #include "tool/tool_streams.h"
 
+#ifdef _MSC_VER
+#pragma comment(lib, "shell32.lib")  // CommandLineToArgvW
+#endif
+
 namespace {
 
 // Console writes are kept well below the size some consoles refuse.

@@ -91,7 +91,6 @@ numbered() {
     data "$file" "${rows[@]}"
 }
 
-header=$(printf 'フラグ\tキー文字列\tルビ文字列')
 no_key='キー文字列が未入力です。'
 no_ruby='ルビ文字列が未入力です。'
 key_exists='指定されたキー文字列は既に存在します。'
@@ -129,21 +128,18 @@ printf '読《よ》む\n' >"$work/want"
 same "format prints the result and one LF" "$work/out" "$work/want"
 
 printf '読む\tよむ\r\n日の出\tひので\n東京\n\tかな\n\n振仮名\tふり\tがな\n一つ一つ\tひとつひとつ' >"$work/batch"
-stdin=$work/batch run format --batch
-stdin=/dev/null
 printf '%s\n' '読《よ》む' '日《ひ》の出《で》' '東京《》' '《かな》' '《》' '振仮名《ふり	がな》' \
-    '一《ひと》つ一《ひと》つ' >"$work/want"
-same "format --batch: CR LF and LF lines, no tab, empty fields, a last line without LF" "$work/out" "$work/want"
+    '一《ひと》つ一《ひと》つ' >"$work/batch.want"
+stdin=$work/batch run format --batch
+same "format --batch: CR LF and LF lines, no tab, empty fields, a last line without LF" "$work/out" "$work/batch.want"
 
 stdin=$work/batch run format --batch --html --kind note
-stdin=/dev/null
 expect "format --batch --html --kind note: one result per line" 0 "$(printf '%s\n' '読む<!-- よむ -->' \
     '日の出<!-- ひので -->' '東京<!--  -->' '<!-- かな -->' '<!--  -->' '振仮名<!-- ふり	がな -->' \
     '一つ一つ<!-- ひとつひとつ -->')"
 
 : >"$work/empty"
 stdin=$work/empty run format --batch
-stdin=/dev/null
 expect "format --batch on empty stdin prints nothing" 0 ""
 
 "$tool" --sjis format "$(printf '申し込み書' | sjis)" "$(printf 'もうしこみしょ' | sjis)" >"$work/out" 2>"$work/err"
@@ -161,7 +157,6 @@ run format 漢字 $'\xff\xfe'
 expect "format: an annotation that is not UTF-8 is an error" 2 "" "ANNOTATION is not valid UTF-8"
 printf '読む\tよむ\n😀\tえもじ\n' >"$work/batch-bad"
 stdin=$work/batch-bad run format --batch
-stdin=/dev/null
 expect "format --batch: a line without a cp932 form stops before any output" 2 "" "stdin line 2 holds U+1F600"
 
 echo "== usage"
@@ -194,15 +189,17 @@ echo "== list and check"
 long51=$(printf 'k%.0s' $(seq 51))
 ruby52=$(printf 'r%.0s' $(seq 52))
 {
-    printf 'フラグ\tキー文字列\tルビ文字列\r\n'
-    printf '0\t漢字\tかんじ\r\n1\t読む\tよむ\r\n2\t東京\tとうきょう\r\n'
-    printf 'no tabs here\r\n0\tone tab\r\n\r\n'
-    printf '0\t%s\tlong key\r\n0\tlong ruby\t%s\r\n' "$long51" "$ruby52"
-} | sjis >"$work/rows.tsv"
-printf '0\tnul\0byte\tr\r\n' >>"$work/rows.tsv"
-printf 'x%.0s' $(seq 500) >>"$work/rows.tsv"
-printf '\r\n' >>"$work/rows.tsv"
-printf '0\t振仮名\tふり\tがな\r\n-1\t全部\tぜんぶ\r\n65537\t一\tいち\r\n0\t最後\tさいご' | sjis >>"$work/rows.tsv"
+    {
+        printf 'フラグ\tキー文字列\tルビ文字列\r\n'
+        printf '0\t漢字\tかんじ\r\n1\t読む\tよむ\r\n2\t東京\tとうきょう\r\n'
+        printf 'no tabs here\r\n0\tone tab\r\n\r\n'
+        printf '0\t%s\tlong key\r\n0\tlong ruby\t%s\r\n' "$long51" "$ruby52"
+    } | sjis
+    printf '0\tnul\0byte\tr\r\n'
+    printf 'x%.0s' $(seq 500)
+    printf '\r\n'
+    printf '0\t振仮名\tふり\tがな\r\n-1\t全部\tぜんぶ\r\n65537\t一\tいち\r\n0\t最後\tさいご' | sjis
+} >"$work/rows.tsv"
 cp "$work/rows.tsv" "$work/rows.orig"
 rows_list=$(printf '%s\n' $'0\t漢字\tかんじ' $'1\t読む\tよむ' $'2\t東京\tとうきょう' $'0\t振仮名\tふり\tがな' \
     $'65535\t全部\tぜんぶ' $'1\t一\tいち' $'0\t最後\tさいご')
@@ -262,7 +259,7 @@ expect "check: a missing file is an empty dictionary" 0 "$(printf '%s\n' 'entrie
     'note: the file does not exist; the program starts an empty dictionary under this name')"
 run list "$work/missing.tsv"
 expect "list: a missing file lists nothing" 0 ""
-[ ! -e "$work/missing.tsv" ] && pass "list and check create no file" || fail "list and check created a file"
+if [ -e "$work/missing.tsv" ]; then fail "list and check created a file"; else pass "list and check create no file"; fi
 
 mkdir -p "$work/データ"
 data "$work/データ/表.tsv" $'0\t表\tひょう'
@@ -358,7 +355,7 @@ run remove "$f" 東京
 refused "remove of an absent key is exit 1 and leaves the file" "$f" "$work/before.tsv" "no entry has the key"
 run remove "$work/missing.tsv" 漢字
 expect "remove on a missing file is exit 1" 1 "" "no entry has the key"
-[ ! -e "$work/missing.tsv" ] && pass "remove creates no file" || fail "remove created a file"
+if [ -e "$work/missing.tsv" ]; then fail "remove created a file"; else pass "remove creates no file"; fi
 
 data "$work/twice.tsv" $'0\t同じ\tいち' $'0\t別\tべつ' $'0\t同じ\tに'
 run remove "$work/twice.tsv" 同じ
@@ -415,7 +412,7 @@ expect "add --sjis: cp932 arguments stored as they are" 0 $'0\t振仮名\tふり
 printf '0\t振仮名\tふりがな\n' | sjis >"$work/want"
 same "list --sjis prints cp932 bytes" "$work/out" "$work/want"
 err=$("$tool" --sjis add "$work/sjis.tsv" "$(printf '振仮名' | sjis)" x 2>&1 >/dev/null | utf8)
-[[ "$err" == *"$key_exists"* ]] && pass "messages under --sjis are cp932" || fail "messages under --sjis" "$err"
+if [[ "$err" == *"$key_exists"* ]]; then pass "messages under --sjis are cp932"; else fail "messages under --sjis" "$err"; fi
 
 run add "$work/データ/辞書.tsv" 辞書 じしょ
 run lookup "$work/データ/辞書.tsv" 辞書
@@ -430,7 +427,7 @@ elif ! command -v wine >/dev/null 2>&1; then
 elif [ ! -f "$YOMIX_ROOT/scripts/lib/wine.sh" ]; then
     echo "skip Wine checks: scripts/lib/wine.sh missing"
 else
-    # shellcheck source=../../scripts/lib/wine.sh
+    # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/wine.sh
     source "$YOMIX_ROOT/scripts/lib/wine.sh"
     trap 'yx_cleanup; cleanup' EXIT
     if ! yx_wine_init; then
@@ -452,10 +449,7 @@ else
                 fail "wine $lang: format" "exit $rc" "$err"; fi
         done
         stdin=$work/batch wrun ja_JP.UTF-8 format --batch
-        stdin=/dev/null
-        printf '%s\n' '読《よ》む' '日《ひ》の出《で》' '東京《》' '《かな》' '《》' '振仮名《ふり	がな》' \
-            '一《ひと》つ一《ひと》つ' >"$work/want"
-        same "wine: format --batch" "$work/out" "$work/want"
+        same "wine: format --batch" "$work/out" "$work/batch.want"
         wrun ja_JP.UTF-8 --sjis format 読む よむ
         printf '読《よ》む\n' | sjis >"$work/want"
         same "wine: --sjis output is cp932" "$work/out" "$work/want"
