@@ -54,3 +54,18 @@ int32_t ParseRowFlags(std::string_view field) {
     }
     return static_cast<int32_t>(static_cast<uint32_t>(value) & 0xFFFF);
 }
+
+RowVerdict ParseDataRow(std::string_view line, uint32_t maxStringLen, DataRow& row) {
+    if (line.size() + 2 > DataMaxLineSize) return RowVerdict::LineTooLong;
+    if (line.find('\0') != std::string_view::npos) return RowVerdict::NulByte;
+    size_t tab1 = line.find('\t');
+    if (tab1 == std::string_view::npos) return RowVerdict::TooFewTabs;
+    size_t tab2 = line.find('\t', tab1 + 1);
+    if (tab2 == std::string_view::npos) return RowVerdict::TooFewTabs;
+    row.key = line.substr(tab1 + 1, tab2 - tab1 - 1);
+    row.ruby = line.substr(tab2 + 1);
+    if (row.key.size() > maxStringLen) return RowVerdict::KeyTooLong;
+    if (row.ruby.size() > maxStringLen) return RowVerdict::RubyTooLong;
+    row.flags = ParseRowFlags(line.substr(0, tab1));
+    return RowVerdict::Accepted;
+}

@@ -39,3 +39,28 @@ SysFile* CreateUniqueTempFile(std::string_view path, std::string_view prefix, st
 // (leading blanks, an optional sign, digits up to the first non-digit; none
 // give 0), then cut to its low 16 bits.
 int32_t ParseRowFlags(std::string_view field);
+
+// What the loader makes of one line (without its CR LF). A row is flags TAB
+// key TAB ruby; the ruby keeps any further tabs. A row with a NUL byte, fewer
+// than two tabs, or a key or ruby string longer than maxStringLen is skipped:
+// a NUL would silently cut the stored key or ruby string short, and no row
+// the writer produces holds one.
+enum class RowVerdict {
+    Accepted,
+    LineTooLong,  // more than DataMaxLineSize bytes with its CR LF; skipped whole
+    NulByte,
+    TooFewTabs,
+    KeyTooLong,
+    RubyTooLong,
+    NotRead,      // after the store is full the loader reads no further
+};
+
+struct DataRow {
+    int32_t flags = 0;
+    std::string_view key;
+    std::string_view ruby;
+};
+
+// The verdict on line; row gets the fields of an accepted row, and the key
+// and ruby of a row whose string is too long.
+RowVerdict ParseDataRow(std::string_view line, uint32_t maxStringLen, DataRow& row);

@@ -114,20 +114,10 @@ struct LoadedList {
 
 enum class RowResult { Skipped, Added, OutOfMemory };
 
-// A row is flags TAB key TAB ruby; the ruby keeps any further tabs. A row
-// with fewer than two tabs, an over-long key or ruby string, or a NUL byte is
-// skipped: a NUL would silently cut the stored key or ruby string short, and
-// no row the writer produces holds one.
 RowResult ReadRow(EntryStore& store, std::string_view line, LoadedList& list) {
-    if (line.find('\0') != std::string_view::npos) return RowResult::Skipped;
-    size_t tab1 = line.find('\t');
-    if (tab1 == std::string_view::npos) return RowResult::Skipped;
-    size_t tab2 = line.find('\t', tab1 + 1);
-    if (tab2 == std::string_view::npos) return RowResult::Skipped;
-    std::string_view key = line.substr(tab1 + 1, tab2 - tab1 - 1);
-    std::string_view ruby = line.substr(tab2 + 1);
-    if (key.size() > store.maxStringLen || ruby.size() > store.maxStringLen) return RowResult::Skipped;
-    Entry* e = store.MakeEntry(ParseRowFlags(line.substr(0, tab1)), key.data(), key.size(), ruby.data(), ruby.size());
+    DataRow row;
+    if (ParseDataRow(line, store.maxStringLen, row) != RowVerdict::Accepted) return RowResult::Skipped;
+    Entry* e = store.MakeEntry(row.flags, row.key.data(), row.key.size(), row.ruby.data(), row.ruby.size());
     if (!e) return RowResult::OutOfMemory;
     list.Append(e);
     return RowResult::Added;

@@ -1,8 +1,8 @@
 // The rows of a data file with the verdict the loader gives each line, for the
 // check command: which rows become entries and why the others are skipped.
-// The rules are those of EntryStore::Load; a check that disagrees with the
-// loader on a file is a fault of this code, and the check command compares
-// the two on every file it reads.
+// The row rule is the loader's own (ParseDataRow); the line splitting here
+// works on the whole file at once, and the check command compares its
+// accepted rows with what the loader read on every file.
 #pragma once
 
 #include <cstddef>
@@ -11,16 +11,6 @@
 #include <vector>
 
 #include "dict/data_file.h"
-
-enum class RowVerdict {
-    Accepted,
-    LineTooLong,  // more than DataMaxLineSize bytes with its CR LF; the reader skips it whole
-    NulByte,
-    TooFewTabs,
-    KeyTooLong,
-    RubyTooLong,
-    NotRead,      // after the store is full the loader reads no further
-};
 
 struct CheckedLine {
     size_t number;       // line of the file, the header being line 1
@@ -43,28 +33,16 @@ inline std::vector<CheckedLine> CheckDataRows(std::string_view rows, uint32_t ma
         std::string_view line = rows.substr(pos, end - pos);
         pos = crlf == std::string_view::npos ? rows.size() : crlf + 2;
 
-        CheckedLine c{++number, RowVerdict::Accepted, line.size(), 0, {}, {}};
-        size_t tab1 = line.find('\t');
-        size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
-        if (accepted >= maxEntries) {
-            c.verdict = RowVerdict::NotRead;
-        } else if (line.size() + 2 > DataMaxLineSize) {
-            c.verdict = RowVerdict::LineTooLong;
-        } else if (line.find('\0') != std::string_view::npos) {
-            c.verdict = RowVerdict::NulByte;
-        } else if (tab2 == std::string_view::npos) {
-            c.verdict = RowVerdict::TooFewTabs;
-        } else {
-            c.key = line.substr(tab1 + 1, tab2 - tab1 - 1);
-            c.ruby = line.substr(tab2 + 1);
-            if (c.key.size() > maxStringLen) {
-                c.verdict = RowVerdict::KeyTooLong;
-                c.size = c.key.size();
-            } else if (c.ruby.size() > maxStringLen) {
-                c.verdict = RowVerdict::RubyTooLong;
-                c.size = c.ruby.size();
-            } else {
-                c.flags = ParseRowFlags(line.substr(0, tab1));
+        CheckedLine c{++number, RowVerdict::NotRead, line.size(), 0, {}, {}};
+        if (accepted < maxEntries) {
+            DataRow row;
+            c.verdict = ParseDataRow(line, maxStringLen, row);
+            c.key = row.key;
+            c.ruby = row.ruby;
+            if (c.verdict == RowVerdict::KeyTooLong) c.size = row.key.size();
+            if (c.verdict == RowVerdict::RubyTooLong) c.size = row.ruby.size();
+            if (c.verdict == RowVerdict::Accepted) {
+                c.flags = row.flags;
                 ++accepted;
             }
         }
