@@ -44,6 +44,7 @@ void CheckCut(std::string_view s, const std::vector<bool>& starts, size_t limit)
         if (i >= 256 && s.size() - i >= 256) i = s.size() - 256;
         Check(IsSjisCharStart(s, i) == starts[i], "character starts agree");
     }
+    Check(!IsSjisCharStart(s, s.size() + 1 + limit), "nothing past the end is a character start");
 }
 
 void CheckFind(std::string_view hay, std::string_view needle, const std::vector<bool>& starts, size_t from) {

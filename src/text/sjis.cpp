@@ -37,6 +37,7 @@ size_t SjisCutLength(std::string_view s, size_t maxBytes) {
 }
 
 bool IsSjisCharStart(std::string_view s, size_t pos) {
+    if (pos > s.size()) return false;
     size_t i = 0;
     while (i < pos) i += SjisCharLength(s, i);
     return i == pos;
