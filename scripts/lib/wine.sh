@@ -12,12 +12,12 @@
 #       and installs yx_cleanup as the EXIT/INT/TERM trap. Returns nonzero when
 #       no display came up. A script that needs an EXIT trap of its own should
 #       call yx_cleanup from it.
-#   yx_wine_run LANG SECONDS PROGRAM [ARGS...]
+#   yx_wine_run LANG SECONDS PROGRAM [ARGS...]   (calls yx_wine_init when not yet done)
 #       Runs a Windows program in the foreground with that locale (for example
 #       ja_JP.UTF-8 or en_US.UTF-8, which sets Wine's ANSI code page), stdin
 #       from /dev/null, output to this script's stdout/stderr. Returns the
 #       program's exit status, or 124 when it was stopped after SECONDS.
-#   yx_wine_bg LANG LOGFILE PROGRAM [ARGS...]
+#   yx_wine_bg LANG LOGFILE PROGRAM [ARGS...]    (calls yx_wine_init when not yet done)
 #       Starts a Windows program in the background in a session of its own,
 #       stdin from /dev/null and all output to LOGFILE. Its pid is left in
 #       YX_BG_PID and added to YX_BG_PIDS (yx_cleanup ends them all).
@@ -44,6 +44,7 @@ export YOMIX_ROOT
 YX_BG_PIDS=()
 YX_XVFB_PID=
 YX_BG_PID=
+YX_WINE_READY=
 
 # Starts a command in the background in a session of its own; its pid (also
 # its session and process group id) goes to YX_DETACHED_PID. With job control
@@ -64,17 +65,19 @@ yx_wine_init() {
     export WINEDLLOVERRIDES="mscoree,mshtml="
     export WINEARCH=win64
     mkdir -p "$(dirname "$WINEPREFIX")" || return 1
-    [ -f "$WINEPREFIX/system.reg" ] && return 0
-    (
-        # Two scripts starting at once must not both build the prefix.
-        flock 9
-        [ -f "$WINEPREFIX/system.reg" ] && exit 0
-        echo "wine: creating prefix $WINEPREFIX" >&2
-        # wineboot sometimes never returns although the prefix is ready.
-        timeout 180 wineboot -i </dev/null >/dev/null 2>&1
-        timeout 60 wineserver -w >/dev/null 2>&1
-        [ -f "$WINEPREFIX/system.reg" ]
-    ) 9>"$WINEPREFIX.lock"
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        (
+            # Two scripts starting at once must not both build the prefix.
+            flock 9
+            [ -f "$WINEPREFIX/system.reg" ] && exit 0
+            echo "wine: creating prefix $WINEPREFIX" >&2
+            # wineboot sometimes never returns although the prefix is ready.
+            timeout 180 wineboot -i </dev/null >/dev/null 2>&1
+            timeout 60 wineserver -w >/dev/null 2>&1
+            [ -f "$WINEPREFIX/system.reg" ]
+        ) 9>"$WINEPREFIX.lock" || return 1
+    fi
+    YX_WINE_READY=1
 }
 
 yx_xvfb_start() {
@@ -88,7 +91,7 @@ yx_xvfb_start() {
     yx_detached Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" </dev/null >/dev/null 2>&1
     YX_XVFB_PID=$YX_DETACHED_PID
     local i
-    for i in $(seq 100); do
+    for i in $(seq 300); do
         if [ -s "$numfile" ]; then
             export DISPLAY=":$(tr -dc 0-9 <"$numfile")"
             rm -f "$numfile"
@@ -105,12 +108,14 @@ yx_xvfb_start() {
 yx_wine_run() {
     local lang=$1 seconds=$2
     shift 2
+    [ -n "${YX_WINE_READY:-}" ] || yx_wine_init || return 1
     LANG=$lang LC_ALL=$lang timeout --kill-after=10 "$seconds" wine "$@" </dev/null
 }
 
 yx_wine_bg() {
     local lang=$1 log=$2
     shift 2
+    [ -n "${YX_WINE_READY:-}" ] || yx_wine_init || return 1
     LANG=$lang LC_ALL=$lang yx_detached wine "$@" </dev/null >"$log" 2>&1
     YX_BG_PID=$YX_DETACHED_PID
     YX_BG_PIDS+=("$YX_BG_PID")
