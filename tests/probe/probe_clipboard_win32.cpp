@@ -128,8 +128,10 @@ void DumpFormats() {
     }
 }
 
+}  // namespace
+
 // A megabyte of text that is no valid Shift-JIS, in several flavours.
-std::string Garbage(const std::wstring& kind) {
+std::string GarbageBytes(const std::wstring& kind) {
     const size_t size = 1024 * 1024;
     std::string bytes;
     bytes.reserve(size + 1);
@@ -144,9 +146,10 @@ std::string Garbage(const std::wstring& kind) {
     }
     if (kind == L"lead") {
         // Lead bytes without trail bytes and pairs with impossible trails.
-        static const char pieces[] = "\x81\x20\x9F\x7F\xE0\x0A\xFC\xFD\x81";
+        static const char pieces[] = "\x81\x20\x9F\x7F\xE0\xFC\xFD\x81";
         while (bytes.size() < size) bytes.append(pieces, sizeof pieces - 1);
     }
+    if (bytes.empty()) bytes = "\xFF\x80\xA0\xFD";  // never starts with a line break
     while (bytes.size() < size) {
         unsigned char b = next();
         bytes += static_cast<char>(b ? b : 0xFF);  // no NUL: the whole megabyte counts as text
@@ -154,8 +157,6 @@ std::string Garbage(const std::wstring& kind) {
     bytes.resize(size);
     return bytes;
 }
-
-}  // namespace
 
 int ClipboardCommand(const std::wstring& name, const Args& args) {
     if (name != L"clip-set-multi" && name != L"clip-set-text" && name != L"clip-text" && name != L"clip-dump" &&
@@ -181,7 +182,7 @@ int ClipboardCommand(const std::wstring& name, const Args& args) {
     if (name == L"clip-empty") return ProbeOk;
     if (name == L"clip-set-text") return SetText(args[0]) ? ProbeOk : ProbeNo;
     if (name == L"clip-garbage") {
-        std::string bytes = Garbage(args[0]);
+        std::string bytes = GarbageBytes(args[0]);
         return SetClipboardData(CF_TEXT, BlockOf(bytes.c_str(), bytes.size() + 1)) ? ProbeOk : ProbeNo;
     }
     // clip-set-multi: text, a format of our own, a bitmap and a metafile.

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cwchar>
 
@@ -16,11 +19,16 @@ void Write(FILE* stream, std::wstring_view text) {
 
 const wchar_t kUsage[] =
     L"usage: yomix_probe COMMAND [ARGS]\n"
-    L"  notepads | text [HWND] | settext TEXT [HWND] | select START END [HWND] | focus [HWND]\n"
+    L"  notepads | text [HWND] | settext TEXT [HWND] | select START END [HWND]\n"
+    L"  focus [HWND]   makes notepad the foreground window; prints its centre \"X Y\"\n"
     L"  wait-text TEXT SECONDS [HWND]   prints the epoch ms when the text first held TEXT\n"
     L"  clip-set-multi | clip-set-text TEXT | clip-text | clip-dump | clip-empty | clip-garbage KIND\n"
-    L"  window-exists CLASS|TITLE | window-visible CLASS|TITLE | wait-window CLASS|TITLE SECONDS\n"
-    L"  wait-gone CLASS|TITLE SECONDS | send-command CLASS|TITLE ID | foreground | epoch-ms\n"
+    L"  window-exists CLASS|TITLE | window-visible CLASS|TITLE | window-title CLASS|TITLE\n"
+    L"  wait-window CLASS|TITLE SECONDS   waits until it is visible\n"
+    L"  wait-exists CLASS|TITLE SECONDS | wait-gone CLASS|TITLE SECONDS | windows TITLE\n"
+    L"  send-command CLASS|TITLE ID | foreground | epoch-ms\n"
+    L"  window-pid CLASS|TITLE | pid-alive PID | terminate CLASS|TITLE|HWND | centre CLASS|TITLE|HWND\n"
+    L"  fake-editor TITLE GARBAGE-KIND SECONDS   an editor whose copy key yields garbage\n"
     L"  dialog-info TITLE | dialog-settext TITLE ID TEXT | dialog-click TITLE ID | dialog-command TITLE ID\n";
 
 }  // namespace
@@ -58,6 +66,9 @@ long long EpochMilliseconds() {
 }
 
 int wmain(int argc, wchar_t** argv) {
+    // Plain LF line ends for the scripts that read the output.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     if (argc < 2) {
         PrintError(kUsage);
         return ProbeUsage;
@@ -65,7 +76,7 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring name = argv[1];
     Args args(argv + 2, argv + argc);
     int (*const groups[])(const std::wstring&, const Args&) = {NotepadCommand, ClipboardCommand, DialogCommand,
-                                                               WindowCommand};
+                                                               WindowCommand, FakeEditorCommand};
     for (auto group : groups) {
         int result = group(name, args);
         if (result != -1) return result;

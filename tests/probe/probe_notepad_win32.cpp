@@ -59,6 +59,7 @@ int NotepadCommand(const std::wstring& name, const Args& args) {
         SetActiveWindow(notepad);
         SetFocus(edit);
         AttachThreadInput(self, other, FALSE);
+        PrintLine(WindowCentre(notepad));
         return GetForegroundWindow() == notepad ? ProbeOk : ProbeNo;
     }
     long first = 0, second = 0;

@@ -30,10 +30,20 @@ HWND PickNotepad(const Args& args, size_t index);
 HWND NotepadEdit(HWND notepad);
 std::wstring WindowTextOf(HWND window);
 
+// "X Y": the middle of the window in screen coordinates, which under Wine
+// are those of the X display.
+std::wstring WindowCentre(HWND window);
+
 // Top-level window by class name, or else by exact title.
 HWND FindTopWindow(const std::wstring& classOrTitle);
+
+// A megabyte of bytes that are no valid Shift-JIS: "key" (a first line of
+// 18 letters and many 字, then a tab), "lead" (lead bytes without trail
+// bytes), anything else random; never a NUL, never a line break first.
+std::string GarbageBytes(const std::wstring& kind);
 
 int NotepadCommand(const std::wstring& name, const Args& args);
 int ClipboardCommand(const std::wstring& name, const Args& args);
 int DialogCommand(const std::wstring& name, const Args& args);
 int WindowCommand(const std::wstring& name, const Args& args);
+int FakeEditorCommand(const std::wstring& name, const Args& args);

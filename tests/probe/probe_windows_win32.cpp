@@ -13,6 +13,17 @@ bool WaitFor(long seconds, Found found) {
     }
 }
 
+struct TitleSearch {
+    const std::wstring* title;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectByTitle(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<TitleSearch*>(param);
+    if (IsWindowVisible(window) && WindowTextOf(window) == *search->title) search->found.push_back(window);
+    return TRUE;
+}
+
 }  // namespace
 
 HWND FindTopWindow(const std::wstring& classOrTitle) {
@@ -34,6 +45,12 @@ std::wstring WindowTextOf(HWND window) {
     return text;
 }
 
+std::wstring WindowCentre(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return std::to_wstring((r.left + r.right) / 2) + L" " + std::to_wstring((r.top + r.bottom) / 2);
+}
+
 int WindowCommand(const std::wstring& name, const Args& args) {
     if (name == L"epoch-ms") {
         PrintLine(std::to_wstring(EpochMilliseconds()));
@@ -47,6 +64,46 @@ int WindowCommand(const std::wstring& name, const Args& args) {
         return window ? ProbeOk : ProbeNo;
     }
     if (args.empty()) return -1;
+    if (name == L"windows") {
+        // Every visible top-level window with this exact title, with its owner.
+        TitleSearch search{&args[0], {}};
+        EnumWindows(CollectByTitle, reinterpret_cast<LPARAM>(&search));
+        for (HWND window : search.found) PrintLine(HexHandle(window) + L" " + HexHandle(GetWindow(window, GW_OWNER)));
+        return search.found.empty() ? ProbeNo : ProbeOk;
+    }
+    if (name == L"window-pid" || name == L"terminate") {
+        HWND window = FindTopWindow(args[0]);
+        DWORD pid = 0;
+        if (!window || !GetWindowThreadProcessId(window, &pid)) return ProbeNo;
+        if (name == L"window-pid") {
+            PrintLine(std::to_wstring(pid));
+            return ProbeOk;
+        }
+        HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
+        bool ended = process && TerminateProcess(process, 1);
+        if (process) CloseHandle(process);
+        return ended ? ProbeOk : ProbeNo;
+    }
+    if (name == L"pid-alive") {
+        long pid = 0;
+        if (!ParseInt(args[0], pid)) return ProbeUsage;
+        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+        bool alive = process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+        if (process) CloseHandle(process);
+        return alive ? ProbeOk : ProbeNo;
+    }
+    if (name == L"window-title") {
+        HWND window = FindTopWindow(args[0]);
+        if (!window) return ProbeNo;
+        PrintLine(WindowTextOf(window));
+        return ProbeOk;
+    }
+    if (name == L"centre") {
+        HWND window = FindTopWindow(args[0]);
+        if (!window) return ProbeNo;
+        PrintLine(WindowCentre(window));
+        return ProbeOk;
+    }
     if (name == L"window-exists" || name == L"window-visible") {
         HWND window = FindTopWindow(args[0]);
         if (!window || (name == L"window-visible" && !IsWindowVisible(window))) return ProbeNo;
@@ -62,6 +119,7 @@ int WindowCommand(const std::wstring& name, const Args& args) {
         PrintLine(HexHandle(window));
         return ProbeOk;
     }
+    if (name == L"wait-exists") return WaitFor(value, [&] { return FindTopWindow(args[0]) != nullptr; }) ? ProbeOk : ProbeNo;
     if (name == L"wait-gone") return WaitFor(value, [&] { return FindTopWindow(args[0]) == nullptr; }) ? ProbeOk : ProbeNo;
     if (name == L"send-command") {
         HWND window = FindTopWindow(args[0]);

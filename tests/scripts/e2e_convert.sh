@@ -1,0 +1,271 @@
+#!/usr/bin/env bash
+# End-to-end: conversions in Wine's notepad with real key presses. Immediate
+# output, the ruby dialog (OK, Cancel, key 2, every-time entries, an empty
+# selection), cut capture with undo, garbage on the clipboard, two dialogs at
+# once and the program's end, a second start, and the time an immediate
+# conversion takes.
+set -u
+: "${YOMIX_ROOT:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+# shellcheck source=lib/e2e.sh
+source "$YOMIX_ROOT/tests/scripts/lib/e2e.sh"
+e2e_init
+
+TITLE_INI='Title=" - メモ帳"'
+RUBY_DIALOG=ルビ入力
+
+# Polls until the clipboard lists the same formats and data as the dump in $1.
+clipboard_back() {
+    local i
+    for i in $(seq 50); do
+        [ "$(probe clip-dump)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+dialog_field() {  # dialog_field INFO NAME: the rest of the line "NAME ..."
+    printf '%s\n' "$1" | sed -n "s/^$2 //p" | head -n 1
+}
+
+dialog_kinds() {  # the four kind buttons' states on one line
+    printf '%s\n' "$1" | sed -n 's/^kind //p' | paste -sd '|'
+}
+
+# Selects START..END in notepad's text and presses the keys.
+convert() {
+    local np=$1 text=$2 start=$3 end=$4
+    shift 4
+    probe settext "$text" "$np"
+    e2e_focus "$np"
+    probe select "$start" "$end" "$np"
+    e2e_key "$@"
+}
+
+open_dialog() {  # open_dialog TITLE: waits for the dialog and prints its handle
+    probe wait-window "$1" 15
+}
+
+close_dialog() {  # close_dialog HANDLE BUTTON
+    probe dialog-click "$1" "$2" >/dev/null
+    probe wait-gone "$1" 15
+}
+
+# Nothing may arrive for a while after a request that must paste nothing.
+text_stays() {
+    local np=$1 expected=$2
+    sleep 1
+    [ "$(probe text "$np")" = "$expected" ]
+}
+
+echo "== immediate output, dialog, garbage, second start"
+e2e_run_dir convert-main
+MAIN=$E2E_DIR
+e2e_write_ini "$MAIN" "$TITLE_INI" MatchType=2 KeyDownWait=100 UseHotKey2=1 MaxStringLen=20
+e2e_write_data "$MAIN" $'0\t漢字\tかんじ' $'1\t毎回\tまいかい'
+e2e_start_yomix "$MAIN" || exit 1
+e2e_start_notepad || exit 1
+NP=$E2E_NOTEPAD
+
+probe clip-set-multi
+before=$(probe clip-dump)
+convert "$NP" 今日は漢字の日 3 5 F12
+probe wait-text 今日は漢字《かんじ》の日 10 "$NP" >/dev/null
+e2e_expect "registered word is pasted as ruby" 今日は漢字《かんじ》の日 "$(probe text "$NP")"
+e2e_check "clipboard holds all its formats as before" clipboard_back "$before"
+e2e_check "clipboard had several formats" test "$(printf '%s\n' "$before" | wc -l)" -ge 5
+
+xdotool type --delay 50 abc
+probe wait-text "》abc" 10 "$NP" >/dev/null
+e2e_expect "letters typed right after a conversion arrive as letters" 今日は漢字《かんじ》abcの日 "$(probe text "$NP")"
+
+# Time from the key press to the pasted text. A request sleeps 4 x KeyDownWait
+# = 400 ms around the copy and paste keys; the paste key is handled during
+# the last of those sleeps, so 300 ms of them lie before the text appears.
+latencies=()
+for i in 1 2 3 4 5; do
+    probe settext 漢字 "$NP"
+    e2e_focus "$NP"
+    probe select 0 2 "$NP"
+    out=$(mktemp)
+    probe wait-text 《かんじ》 10 "$NP" >"$out" &
+    waiter=$!
+    for _ in $(seq 100); do grep -q waiting "$out" && break; sleep 0.02; done
+    t0=$(date +%s%3N)
+    e2e_key F12
+    wait "$waiter"
+    t1=$(tail -n 1 "$out")
+    rm -f "$out"
+    [[ $t1 =~ ^[0-9]+$ ]] && latencies+=($((t1 - t0)))
+done
+if [ ${#latencies[@]} -gt 0 ]; then
+    sorted=$(printf '%s\n' "${latencies[@]}" | sort -n | tr '\n' ' ')
+    median=$(printf '%s\n' "${latencies[@]}" | sort -n | sed -n "$(((${#latencies[@]} + 1) / 2))p")
+    over=$(((median - 300) * 1000 / 300))
+    echo "figure: key press to pasted text, KeyDownWait 100, ${#latencies[@]} runs: ${sorted}ms;" \
+        "median ${median} ms; the request sleeps 400 ms, 300 ms before the paste key:" \
+        "$((median - 300)) ms ($((over / 10)).$((over % 10 < 0 ? -over % 10 : over % 10))%) above those (goal: within 5%)"
+fi
+e2e_check "every timed conversion pasted" test ${#latencies[@]} -eq 5
+
+probe clip-set-multi
+before=$(probe clip-dump)
+convert "$NP" 今日は漢字の日 0 2 F12
+DLG=$(open_dialog "$RUBY_DIALOG")
+info=$(probe dialog-info "$DLG")
+e2e_expect "unregistered word opens the dialog on it" 今日 "$(dialog_field "$info" key)"
+e2e_expect "dialog is owned by the editor" "$NP" "$(dialog_field "$info" owner)"
+e2e_expect "key is fixed in conversion mode" "visible=1 enabled=0" "$(dialog_field "$info" key-control)"
+e2e_expect "every kind can be chosen" \
+    "40014 enabled=1 checked=1|40015 enabled=1 checked=0|40016 enabled=1 checked=0|40017 enabled=1 checked=0" \
+    "$(dialog_kinds "$info")"
+probe dialog-settext "$DLG" 1007 きょう
+e2e_expect "preview shows the notation" 今日《きょう》 "$(dialog_field "$(probe dialog-info "$DLG")" preview)"
+close_dialog "$DLG" 1
+probe wait-text 今日《きょう》は漢字の日 10 "$NP" >/dev/null
+e2e_expect "OK pastes the notation" 今日《きょう》は漢字の日 "$(probe text "$NP")"
+e2e_check "clipboard comes back after the dialog's paste" clipboard_back "$before"
+
+convert "$NP" 今日は漢字の日 6 7 F12
+DLG=$(open_dialog "$RUBY_DIALOG")
+probe dialog-settext "$DLG" 1007 ひ
+e2e_check "Cancel closes the dialog" close_dialog "$DLG" 2
+e2e_check "Cancel pastes nothing" text_stays "$NP" 今日は漢字の日
+
+convert "$NP" 漢字 0 2 shift+F12
+DLG=$(open_dialog "$RUBY_DIALOG")
+info=$(probe dialog-info "$DLG")
+e2e_expect "key 2 opens the dialog on a registered word" 漢字 "$(dialog_field "$info" key)"
+e2e_expect "the dialog starts with the stored reading" かんじ "$(dialog_field "$info" annotation)"
+close_dialog "$DLG" 2 >/dev/null
+
+convert "$NP" 毎回 0 2 F12
+DLG=$(open_dialog "$RUBY_DIALOG")
+e2e_expect "an entry that asks every time opens the dialog" 毎回 "$(dialog_field "$(probe dialog-info "$DLG")" key)"
+e2e_expect "its every-time box is checked" "visible=1 enabled=1 checked=1" \
+    "$(dialog_field "$(probe dialog-info "$DLG")" every-time)"
+close_dialog "$DLG" 2 >/dev/null
+
+probe clip-set-multi
+before=$(probe clip-dump)
+convert "$NP" 今日 1 1 F12
+DLG=$(open_dialog 注記入力)
+info=$(probe dialog-info "$DLG")
+e2e_expect "an empty selection gives an empty key" "" "$(dialog_field "$info" key)"
+e2e_expect "an empty selection offers the note kind only" \
+    "40014 enabled=0 checked=0|40015 enabled=0 checked=0|40016 enabled=0 checked=0|40017 enabled=1 checked=1" \
+    "$(dialog_kinds "$info")"
+close_dialog "$DLG" 2 >/dev/null
+e2e_check "clipboard comes back after an empty selection" clipboard_back "$before"
+
+probe clip-garbage binary
+before=$(probe clip-dump)
+convert "$NP" 漢字 0 2 F12
+probe wait-text 《かんじ》 10 "$NP" >/dev/null
+e2e_expect "a megabyte of binary on the clipboard does not disturb a conversion" 漢字《かんじ》 "$(probe text "$NP")"
+e2e_check "the binary megabyte comes back unchanged" clipboard_back "$before"
+
+# An editor whose copy key puts a megabyte of garbage on the clipboard: the
+# key is its first line, cut at MaxStringLen (20) bytes without splitting a
+# character. In the first kind byte 19 is the second byte of 字, which only
+# looks like a lead byte.
+garbage_key() {  # garbage_key KIND: the key the dialog shows, then its byte count
+    local log
+    log=$(mktemp)
+    probe fake-editor "ごみ - メモ帳" "$1" 60 >"$log" &
+    local editor=$!
+    for _ in $(seq 100); do grep -q '^ready' "$log" && break; sleep 0.1; done
+    e2e_pointer_to "ごみ - メモ帳"
+    e2e_key F12
+    local dlg info
+    dlg=$(open_dialog "$RUBY_DIALOG")
+    [ -n "$dlg" ] || dlg=$(open_dialog 注記入力)
+    info=$(probe dialog-info "$dlg")
+    dialog_field "$info" key
+    dialog_field "$info" key-sjis-bytes
+    close_dialog "$dlg" 2 >/dev/null
+    probe terminate "ごみ - メモ帳" >/dev/null
+    wait "$editor" 2>/dev/null
+    rm -f "$log"
+}
+e2e_expect "garbage copy yields its first line cut at a character boundary" \
+    "$(printf 'aaaaaaaaaaaaaaaaaa字\n20')" "$(garbage_key key)"
+for kind in binary lead; do
+    bytes=$(garbage_key "$kind" | tail -n 1)
+    e2e_check "$kind garbage yields a key of 1 to 20 bytes (got ${bytes:-none})" \
+        test "${bytes:-0}" -ge 1 -a "${bytes:-99}" -le 20
+    e2e_check "the program survives $kind garbage" e2e_yomix_alive
+done
+
+e2e_check "the main window starts hidden" test "$(probe window-visible YOMIXMAIN >/dev/null; echo $?)" = 1
+e2e_check "a second start ends by itself" timeout 60 wine "$MAIN/Yomix.exe" </dev/null >/dev/null 2>&1
+e2e_check "a second start shows the first instance's window" probe window-visible YOMIXMAIN
+e2e_check "the first instance runs on" e2e_yomix_alive
+
+e2e_check "command 40003 ends the program" e2e_stop_yomix
+# 今日 was stored by OK; 漢字 and 毎回 were looked up after it, 漢字 last.
+e2e_expect "the entry made by OK is in the data file in usage order, cancelled ones are not" \
+    "$(printf '0\t漢字\tかんじ\n1\t毎回\tまいかい\n0\t今日\tきょう')" "$(e2e_data_rows "$MAIN")"
+e2e_stop_notepads
+
+echo "== cut capture, every request asks"
+e2e_run_dir convert-cut
+CUT=$E2E_DIR
+e2e_write_ini "$CUT" "$TITLE_INI" MatchType=2 KeyDownWait=100 GetKeyString=1 UnuseEveryTime=1
+e2e_write_data "$CUT" $'0\t漢字\tかんじ'
+e2e_start_yomix "$CUT" || exit 1
+e2e_start_notepad || exit 1
+NP=$E2E_NOTEPAD
+convert "$NP" 今日は漢字の日 3 5 F12
+DLG=$(open_dialog "$RUBY_DIALOG")
+e2e_expect "UnuseEveryTime opens the dialog for a registered word" かんじ \
+    "$(dialog_field "$(probe dialog-info "$DLG")" annotation)"
+e2e_expect "the selection was cut" 今日はの日 "$(probe text "$NP")"
+close_dialog "$DLG" 2 >/dev/null
+probe wait-text 今日は漢字の日 10 "$NP" >/dev/null
+e2e_expect "Cancel after a cut brings the text back through the undo key" 今日は漢字の日 "$(probe text "$NP")"
+convert "$NP" 今日は漢字の日 3 5 F12
+DLG=$(open_dialog "$RUBY_DIALOG")
+close_dialog "$DLG" 1 >/dev/null
+probe wait-text 《かんじ》 10 "$NP" >/dev/null
+e2e_expect "OK after a cut puts the notation in place of the selection" 今日は漢字《かんじ》の日 "$(probe text "$NP")"
+# Add runs its dialog in a loop nested in the main window's; the end of the
+# program must still reach the outer loop.
+probe send-command YOMIXMAIN 40004 >/dev/null
+DLG=$(open_dialog "$RUBY_DIALOG")
+e2e_expect "Add opens the dialog over the main window" "$(probe window-exists YOMIXMAIN)" \
+    "$(dialog_field "$(probe dialog-info "$DLG")" owner)"
+e2e_check "command 40003 while Add's dialog is open ends the program" e2e_stop_yomix
+e2e_stop_notepads
+
+echo "== two dialogs at once, then the program ends"
+e2e_run_dir convert-two
+TWO=$E2E_DIR
+e2e_write_ini "$TWO" "$TITLE_INI" MatchType=2 KeyDownWait=100
+e2e_write_data "$TWO" $'0\t漢字\tかんじ' $'0\t今日\tきょう'
+: >"$TWO/a.txt"
+: >"$TWO/b.txt"
+e2e_start_yomix "$TWO" || exit 1
+e2e_start_notepad "$TWO/a.txt" || exit 1
+NP1=$E2E_NOTEPAD
+e2e_start_notepad "$TWO/b.txt" || exit 1
+NP2=$E2E_NOTEPAD
+convert "$NP1" 今日 0 2 F12
+probe wait-text 今日《きょう》 10 "$NP1" >/dev/null
+e2e_expect "conversion in the first notepad" 今日《きょう》 "$(probe text "$NP1")"
+convert "$NP1" 単語 0 2 F12
+open_dialog "$RUBY_DIALOG" >/dev/null
+convert "$NP2" 別語 0 2 F12
+for _ in $(seq 75); do
+    [ "$(probe windows "$RUBY_DIALOG" | wc -l)" -ge 2 ] && break
+    sleep 0.2
+done
+owners=$(probe windows "$RUBY_DIALOG" | awk '{print $2}' | sort | paste -sd ' ')
+e2e_expect "two dialogs are open, one per notepad" "$(printf '%s\n' "$NP1" "$NP2" | sort | paste -sd ' ')" "$owners"
+e2e_check "command 40003 closes both dialogs and ends the program" e2e_stop_yomix
+e2e_check "no dialog is left" test -z "$(probe windows "$RUBY_DIALOG")"
+e2e_expect "the data file is saved (今日 used last), without the cancelled words" \
+    "$(printf '0\t今日\tきょう\n0\t漢字\tかんじ')" "$(e2e_data_rows "$TWO")"
+convert "$NP1" 漢字 0 2 F12
+e2e_check "F12 does nothing once the program has ended" text_stays "$NP1" 漢字
+
+e2e_finish
