@@ -5,6 +5,14 @@
 #include "app/app_state_win32.h"
 #include "text/wintext_win32.h"
 
+bool OpenClipboardBriefly() {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (OpenClipboard(nullptr)) return true;
+        Sleep(5);
+    }
+    return false;
+}
+
 ClipboardExchange::ClipboardExchange() {
     WaitForSingleObject(g_app.clipboardMutex, INFINITE);
     InterlockedExchange(&g_app.idle, 0);

@@ -18,13 +18,18 @@ struct ClipboardExchange {
     ClipboardExchange& operator=(const ClipboardExchange&) = delete;
 };
 
-// OpenClipboard with no owner window, closed when the guard ends.
+// OpenClipboard with no owner window, closed when the guard ends. Another
+// program (the editor, a clipboard viewer) may hold the clipboard for a
+// moment after each change, so opening is tried for about a tenth of a
+// second before it counts as failed.
+bool OpenClipboardBriefly();
+
 struct ClipboardOpen {
     bool ok;
-    ClipboardOpen() : ok(OpenClipboard(nullptr) != FALSE) {}
+    ClipboardOpen() : ok(OpenClipboardBriefly()) {}
     ~ClipboardOpen() { if (ok) CloseClipboard(); }
     void Close() { if (ok) CloseClipboard(); ok = false; }
-    bool Reopen() { if (!ok) ok = OpenClipboard(nullptr) != FALSE; return ok; }
+    bool Reopen() { if (!ok) ok = OpenClipboardBriefly(); return ok; }
     ClipboardOpen(const ClipboardOpen&) = delete;
     ClipboardOpen& operator=(const ClipboardOpen&) = delete;
 };

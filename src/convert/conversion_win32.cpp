@@ -67,7 +67,13 @@ bool ExchangeClipboard(HWND target, HWND owner, int keyNumber) {
     }
 
     KeyCombo capture = g_settings.getKeyString == 1 ? shared.cutKey : shared.copyKey;
-    if (!InjectKey(target, capture, wait)) return false;  // the saved copies go with `saved`
+    if (!InjectKey(target, capture, wait)) {
+        // Nothing was captured; what the user had copied goes back rather
+        // than being lost with the request.
+        ClipboardOpen clipboard;
+        if (clipboard.ok) RestoreClipboard(saved);
+        return false;
+    }
 
     ClipboardOpen clipboard;
     std::string text;

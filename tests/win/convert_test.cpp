@@ -298,6 +298,18 @@ TEST_F(ConversionRequest, BusyRequestIsDroppedAndReleasesTheEditor) {
     g_app.idle = 1;
 }
 
+TEST_F(ConversionRequest, EditorThatCannotTakeKeysLeavesTheClipboardAsItWas) {
+    HWND gone = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(gone);
+    scope.block.owners[1] = HwndToShared(gone);
+    PutSeveralFormats();
+    std::vector<ClipboardFormatData> before = SnapshotClipboard();
+    RunConversionRequest(gone, gone, 1);
+    EXPECT_TRUE(SnapshotClipboard() == before);
+    EXPECT_EQ(scope.block.owners[1], 0u);
+    EXPECT_EQ(g_app.idle, 1);
+}
+
 TEST_F(ConversionRequest, MessageWithoutWindowsChangesNothing) {
     scope.block.owners[2] = HwndToShared(editor.window());
     RunConversionRequest(nullptr, editor.window(), 1);
