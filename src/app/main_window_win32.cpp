@@ -8,7 +8,9 @@
 #include "app/tray_win32.h"
 #include "convert/conversion_win32.h"
 #include "convert/ruby_thread_win32.h"
+#include "mainwnd/data_file_commands_win32.h"
 #include "mainwnd/entry_list_win32.h"
+#include "mainwnd/list_commands_win32.h"
 #include "res/resource.h"
 
 namespace {
@@ -37,6 +39,12 @@ bool HandleCommand(HWND window, int id) {
     case IDM_EXIT: PostMessageW(window, WM_CLOSE, 0, 0); return true;
     case IDM_ADD_ENTRY: RunAddEntryCommand(); return true;
     case IDM_CHANGE_ENTRY: ChangeSelectedEntry(); return true;
+    case IDM_DELETE_ENTRIES: DeleteSelectedEntries(window); return true;
+    case IDM_SHOW_ALL: ShowAllEntries(window); return true;
+    case IDM_FILTER: FilterEntries(window); return true;
+    case IDM_REFRESH: RefreshEntries(window); return true;
+    case IDM_NEW_DATA_FILE: NewDataFile(window); return true;
+    case IDM_OPEN_DATA_FILE: OpenDataFile(window); return true;
     case IDM_SHOW_MAIN_WINDOW: ShowMainWindow(); return true;
     default: return false;
     }
@@ -50,6 +58,7 @@ bool HandleListNotify(const NMHDR* header, LRESULT& result) {
         HandleListDisplayInfo(reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(header)));
         return true;
     case NM_DBLCLK: ChangeSelectedEntry(); return true;
+    case NM_RCLICK: ShowEditContextMenu(GetParent(header->hwndFrom)); return true;
     default: return false;
     }
 }
@@ -130,6 +139,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (HandleListNotify(reinterpret_cast<const NMHDR*>(lParam), result)) return result;
         break;
     case WM_INITMENUPOPUP:
+        UpdateEditMenu(window, reinterpret_cast<HMENU>(wParam), LOWORD(lParam));
         return 0;
     case WM_SIZE:
         if (wParam == SIZE_MINIMIZED)

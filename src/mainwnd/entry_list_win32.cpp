@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app_state_win32.h"
+#include "mainwnd/filter_dialog_win32.h"
 #include "text/wintext_win32.h"
 
 namespace {
@@ -25,9 +26,8 @@ constexpr ColumnSpec kColumns[ColumnCount] = {
 
 bool g_showAll = true;
 
-// The filter's predicate joins here once the filtered view exists; while
-// every entry is shown, every entry has a row.
-bool EntryHasRowShown(const Entry*) { return ListShowAll(); }
+// Whether the entry has a row in the current view.
+bool EntryHasRowShown(const Entry* entry) { return ListShowAll() || FilterPasses(g_filter, *entry); }
 
 void InsertEntryRowAt(HWND list, int index, Entry* entry) {
     LVITEMW item{};
@@ -131,6 +131,8 @@ void InsertListColumns(HWND list) {
 }
 
 bool ListShowAll() { return g_showAll; }
+
+void SetListShowAll(bool showAll) { g_showAll = showAll; }
 
 void RefillList(bool clearFirst) {
     HWND list = g_app.listView;

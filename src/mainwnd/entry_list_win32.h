@@ -10,9 +10,11 @@ struct Entry;
 // The five columns "使用順", "キー文字列", "ルビ文字列", "直接出力", "毎回入力".
 void InsertListColumns(HWND list);
 
-// Whether the list shows every entry ("全て表示(&A)" checked). The filter
-// view is the only thing that clears it.
+// Whether the list shows every entry ("全て表示(&A)" checked) or only those
+// that pass g_filter ("フィルタ(&F)..." checked). Set by the view commands;
+// RefillList applies it.
 bool ListShowAll();
+void SetListShowAll(bool showAll);
 
 // Rebuilds every row of g_app.listView from g_app.store, numbering the
 // entries' usage order on the way. clearFirst empties the list before
