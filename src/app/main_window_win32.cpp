@@ -9,8 +9,10 @@
 #include "convert/conversion_win32.h"
 #include "convert/ruby_thread_win32.h"
 #include "mainwnd/data_file_commands_win32.h"
+#include "mainwnd/entry_list_sorting_win32.h"
 #include "mainwnd/entry_list_win32.h"
 #include "mainwnd/list_commands_win32.h"
+#include "mainwnd/list_drawing_win32.h"
 #include "res/resource.h"
 
 namespace {
@@ -25,9 +27,9 @@ void CreateEntryList(HINSTANCE instance, HWND mainWindow) {
     g_app.listView = list;
     if (!list) return;
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    // The sorting support attaches to the list here, before the columns, and
-    // takes its initial sort state (column 0 ascending) after them.
+    AttachEntryListSorter(list);
     InsertListColumns(list);
+    StartEntryListSorting(list);
 }
 
 void ChangeSelectedEntry() {
@@ -59,6 +61,9 @@ bool HandleListNotify(const NMHDR* header, LRESULT& result) {
         return true;
     case NM_DBLCLK: ChangeSelectedEntry(); return true;
     case NM_RCLICK: ShowEditContextMenu(GetParent(header->hwndFrom)); return true;
+    case NM_CUSTOMDRAW:
+        result = HandleListCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(header)));
+        return true;
     default: return false;
     }
 }
@@ -141,6 +146,14 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_INITMENUPOPUP:
         UpdateEditMenu(window, reinterpret_cast<HMENU>(wParam), LOWORD(lParam));
         return 0;
+    case WM_SYSCOLORCHANGE:
+        OnListColoursChanged(window, g_app.listView);
+        return 0;
+    case WM_SETTINGCHANGE:
+        // The list's header marks follow the new metrics; only top-level
+        // windows hear of the change.
+        if (g_app.listView) SendMessageW(g_app.listView, message, wParam, lParam);
+        break;
     case WM_SIZE:
         if (wParam == SIZE_MINIMIZED)
             ShowWindow(window, SW_HIDE);

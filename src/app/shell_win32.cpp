@@ -13,6 +13,7 @@
 #include "app/tray_win32.h"
 #include "hook/hook_api_win32.h"
 #include "mainwnd/entry_list_win32.h"
+#include "mainwnd/list_drawing_win32.h"
 #include "res/resource.h"
 
 namespace {
@@ -104,6 +105,7 @@ int RunShell(HINSTANCE instance) {
     }
     if (g_app.mainWindow) RunWithMainWindow(instance);
 
+    DeleteCheckMarkBitmap();
     if (g_app.store) DestroyEntryStore(g_app.store);
     g_app.store = nullptr;
     ReleaseProcessObjects();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app_state_win32.h"
+#include "mainwnd/entry_list_sorting_win32.h"
 #include "mainwnd/filter_dialog_win32.h"
 #include "text/wintext_win32.h"
 
@@ -154,7 +155,7 @@ void RefillList(bool clearFirst) {
             if (EntryHasRowShown(e)) InsertEntryRowAt(list, row++, e);
         }
     }
-    // The rows stand in usage order, which is the initial sort by column 0.
+    ResortEntryList(list);
     SetRedraw(list, true);
     InvalidateRect(list, nullptr, TRUE);
 }

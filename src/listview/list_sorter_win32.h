@@ -1,0 +1,98 @@
+// ListViewSorter: makes a report-view list sortable by clicking its column
+// headers and marks the sort column in the header. It sits in front of the
+// list's own window procedure as a subclass, so it sees every message first
+// (column insertions and deletions, header clicks) and lets the list handle
+// them afterwards; it lets go of the list with the window's last message.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+
+#include "listview/list_sorter.h"
+
+// Sent to the list's parent as WM_NOTIFY after a header click sorted the list.
+constexpr UINT kSortChangedCode = static_cast<UINT>(LVN_LAST);  // -199
+struct NMSORTCHANGED {
+    NMHDR hdr;
+    int32_t newColumn;
+    int32_t previousColumn;
+};
+
+class ListViewSorter : private SortableList {
+public:
+    // How the sort column is marked: the header's own sort arrows (common
+    // controls 6 and later), or an arrow bitmap on the right of the header
+    // text. Detect asks the common controls for their version.
+    enum class MarkMode { Detect, HeaderSortFlags, Bitmaps };
+    // Option bit 0: take the arrow bitmaps from the shell when it has them.
+    enum : unsigned { OptionShellImages = 1u };
+
+    explicit ListViewSorter(MarkMode mode = MarkMode::Detect, unsigned options = OptionShellImages);
+    virtual ~ListViewSorter();
+    ListViewSorter(const ListViewSorter&) = delete;
+    ListViewSorter& operator=(const ListViewSorter&) = delete;
+
+    // Puts the sorter in front of the list's window procedure; false when the
+    // list is none, the sorter is attached already, or the platform refuses.
+    bool AttachToList(HWND list);
+    HWND List() const { return list_; }
+    // The sorter attached to a list window, or null.
+    static ListViewSorter* AttachedTo(HWND list);
+
+    bool SetColumnSortType(int column, SortType type) { return sort_.SetColumnSortType(column, type); }
+    SortType ColumnSortType(int column) const { return sort_.ColumnSortType(column); }
+    bool SortByColumn(int column, bool descending);
+    void ShowSortMark(int column);
+    int SortColumn() const { return sort_.SortColumn(); }
+    bool Descending() const { return sort_.Descending(); }
+    void SetShowWaitCursor(bool on) { sort_.showWaitCursor = on; }
+
+    bool UsesHeaderSortFlags() const { return useHeaderSortFlags_; }
+    // The arrow bitmaps of the bitmap mode, once built.
+    HBITMAP MarkBitmap(bool descending) const { return markBitmaps_[descending ? 1 : 0]; }
+
+protected:
+    // Sees each message of the list before the list does; true when the
+    // message has been answered with result, false to let the list handle it.
+    virtual bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Called after the list window's last message, when the sorter has let go.
+    virtual void OnLastMessage(HWND formerWindow);
+
+private:
+    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR self);
+    static int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM how);
+
+    void HandleHeaderClick(int column, int button);
+    void BuildMarkBitmaps();
+    void DeleteMarkBitmaps();
+    void MarkWithFlags(HWND header, int previous, int column, bool descending);
+    void MarkWithBitmaps(HWND header, int previous, int column, bool descending);
+
+    // What the sort needs of the list.
+    int ItemCount() override;
+    intptr_t ItemData(int item) override;
+    void SetItemData(int item, intptr_t data) override;
+    void CellText(int item, int column, std::u16string& text) override;
+    bool SortItems(const SortComparison& how) override;
+    bool ParseValue(SortType type, const std::u16string& text, SortValue& value) override;
+    int CompareText(const SortTextValue& a, const SortTextValue& b, bool ignoreCase) const override;
+    int CompareDecimal(const SortDecimalValue& a, const SortDecimalValue& b) const override;
+    void MoveSortMark(int previous, int column, bool descending) override;
+    void ShowWaitCursor() override;
+    void RestoreCursor() override;
+
+    ListSorter sort_;
+    HWND list_ = nullptr;
+    bool useHeaderSortFlags_;
+    unsigned options_;
+    HBITMAP markBitmaps_[2] = {};  // ascending, descending
+    int savedHeaderFormat_ = 0;    // what the marked column's header held before the mark
+    HBITMAP savedHeaderBitmap_ = nullptr;
+    HCURSOR previousCursor_ = nullptr;
+};
+
+// The sorter of the main window's entry list.
+extern ListViewSorter g_listViewSorter;
