@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bitmap_pixels_win32.h"
 #include "probe_win32.h"
 
 namespace {
@@ -47,13 +48,7 @@ HBITMAP PatternBitmap() {
         for (int x = 0; x < side; ++x) pixels[y * side + x] = ((x * 13 + y * 7) & 0xFF) | (x * 16) << 8 | (y * 16) << 16;
     HDC screen = GetDC(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, side, side);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = side;
-    info.bmiHeader.biHeight = -side;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDown32BitInfo(side, side);
     SetDIBits(screen, bitmap, 0, side, pixels.data(), &info, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
     return bitmap;
@@ -66,21 +61,9 @@ HENHMETAFILE PatternMetafile() {
     return CloseEnhMetaFile(dc);
 }
 
-// The pixels of a bitmap as 32-bit values; what a reader of the clipboard sees.
 uint64_t BitmapHash(HBITMAP bitmap, size_t& size) {
     BITMAP bm{};
-    if (!GetObjectW(bitmap, sizeof bm, &bm)) return 0;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = bm.bmWidth;
-    info.bmiHeader.biHeight = -bm.bmHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    std::vector<uint32_t> pixels(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
-    HDC screen = GetDC(nullptr);
-    GetDIBits(screen, bitmap, 0, bm.bmHeight, pixels.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
+    std::vector<uint32_t> pixels = BitmapPixels32(bitmap, bm);
     size = pixels.size() * 4;
     uint64_t hash = Fnv1a(&bm.bmWidth, sizeof bm.bmWidth);
     hash = Fnv1a(&bm.bmHeight, sizeof bm.bmHeight, hash);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "../probe/bitmap_pixels_win32.h"
+
 namespace converttest {
 
 namespace {
@@ -32,18 +34,9 @@ std::wstring ReadUnicodeText() {
 
 std::vector<BYTE> BitmapPixels(HBITMAP bitmap) {
     BITMAP bm{};
-    GetObjectW(bitmap, sizeof bm, &bm);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = bm.bmWidth;
-    info.bmiHeader.biHeight = -bm.bmHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    std::vector<BYTE> pixels(static_cast<size_t>(bm.bmWidth) * bm.bmHeight * 4);
-    HDC screen = GetDC(nullptr);
-    GetDIBits(screen, bitmap, 0, bm.bmHeight, pixels.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    return pixels;
+    std::vector<uint32_t> pixels = BitmapPixels32(bitmap, bm);
+    const BYTE* p = reinterpret_cast<const BYTE*>(pixels.data());
+    return std::vector<BYTE>(p, p + pixels.size() * sizeof(uint32_t));
 }
 
 std::vector<BYTE> FormatBytes(UINT format, HANDLE data) {
