@@ -14,6 +14,7 @@
 #include "mainwnd/list_commands_win32.h"
 #include "mainwnd/list_drawing_win32.h"
 #include "res/resource.h"
+#include "settings/settings_sheet_win32.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ bool HandleCommand(HWND window, int id) {
     case IDM_REFRESH: RefreshEntries(window); return true;
     case IDM_NEW_DATA_FILE: NewDataFile(window); return true;
     case IDM_OPEN_DATA_FILE: OpenDataFile(window); return true;
+    case IDM_SETTINGS: ShowSettingsSheet(window); return true;
     case IDM_SHOW_MAIN_WINDOW: ShowMainWindow(); return true;
     default: return false;
     }
