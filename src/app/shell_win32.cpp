@@ -15,6 +15,7 @@
 #include "mainwnd/entry_list_win32.h"
 #include "mainwnd/list_drawing_win32.h"
 #include "res/resource.h"
+#include "settings/settings_sheet_win32.h"
 
 namespace {
 
@@ -100,8 +101,12 @@ int RunShell(HINSTANCE instance) {
 
     if (g_app.shared->title[0] == '\0') {
         memcpy(g_app.shared->title, kDefaultTitle, sizeof(kDefaultTitle));
-        // The settings sheet opens here over the main window; when the user
-        // does not confirm it, start-up ends with "Yomixの起動を中止しました。".
+        // The user sets up the editor first; without that the program ends.
+        if (!ShowSettingsSheet(g_app.mainWindow)) {
+            MessageBoxW(nullptr, L"Yomixの起動を中止しました。", L"Yomix", MB_ICONERROR);
+            if (g_app.mainWindow) DestroyWindow(g_app.mainWindow);
+            g_app.mainWindow = nullptr;
+        }
     }
     if (g_app.mainWindow) RunWithMainWindow(instance);
 
