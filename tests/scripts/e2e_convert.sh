@@ -6,7 +6,7 @@
 # conversion takes.
 set -u
 : "${YOMIX_ROOT:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
-# shellcheck source=lib/e2e.sh
+# shellcheck source=tests/scripts/lib/e2e.sh
 source "$YOMIX_ROOT/tests/scripts/lib/e2e.sh"
 e2e_init
 
@@ -15,8 +15,7 @@ RUBY_DIALOG=ルビ入力
 
 # Polls until the clipboard lists the same formats and data as the dump in $1.
 clipboard_back() {
-    local i
-    for i in $(seq 50); do
+    for _ in $(seq 50); do
         [ "$(probe clip-dump)" = "$1" ] && return 0
         sleep 0.1
     done
@@ -82,7 +81,7 @@ e2e_expect "letters typed right after a conversion arrive as letters" 今日は�
 # = 400 ms around the copy and paste keys; the paste key is handled during
 # the last of those sleeps, so 300 ms of them lie before the text appears.
 latencies=()
-for i in 1 2 3 4 5; do
+for _ in 1 2 3 4 5; do
     probe settext 漢字 "$NP"
     e2e_focus "$NP"
     probe select 0 2 "$NP"

@@ -51,7 +51,7 @@
 # E2E_FAILED.
 
 : "${YOMIX_ROOT:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)}"
-# shellcheck source=../../../scripts/lib/wine.sh
+# shellcheck source=scripts/lib/wine.sh
 source "$YOMIX_ROOT/scripts/lib/wine.sh"
 
 E2E_PASSED=0
@@ -116,8 +116,7 @@ e2e_start_yomix() {
     E2E_YOMIX_PID=$(probe window-pid YOMIXMAIN)
     # The title names the data file once it is loaded; the tray icon and the
     # hook follow just before the main loop starts.
-    local i
-    for i in $(seq 150); do
+    for _ in $(seq 150); do
         case $(probe window-title YOMIXMAIN) in *" - Yomix") break ;; esac
         sleep 0.2
     done
@@ -131,8 +130,7 @@ e2e_yomix_alive() {
 e2e_stop_yomix() {
     probe send-command YOMIXMAIN 40003 >/dev/null
     probe wait-gone YOMIXMAIN 20 || return 1
-    local i
-    for i in $(seq 60); do
+    for _ in $(seq 60); do
         e2e_yomix_alive || return 0
         sleep 0.5
     done
@@ -141,7 +139,7 @@ e2e_stop_yomix() {
 
 E2E_NOTEPADS=()
 e2e_start_notepad() {
-    local before after hwnd i log
+    local before after hwnd log
     before=$(probe notepads | sort)
     log=$YOMIX_ROOT/build/e2e/notepad-${#E2E_NOTEPADS[@]}.log
     if [ -n "${1:-}" ]; then
@@ -149,10 +147,11 @@ e2e_start_notepad() {
     else
         yx_wine_bg "$E2E_LANG" "$log" notepad
     fi
-    for i in $(seq 150); do
+    for _ in $(seq 150); do
         after=$(probe notepads | sort)
         hwnd=$(comm -13 <(printf '%s\n' "$before") <(printf '%s\n' "$after") | head -n 1)
         if [ -n "$hwnd" ] && probe text "$hwnd" >/dev/null; then
+            # shellcheck disable=SC2034 # read by the scripts that source this file
             E2E_NOTEPAD=$hwnd
             E2E_NOTEPADS+=("$hwnd")
             return 0
