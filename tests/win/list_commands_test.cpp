@@ -1,0 +1,235 @@
+// The list commands through the program's own window procedure: add,
+// change and delete with real data files, eviction, and the edit menu and
+// context menu following the selection.
+#include "mainwnd/list_commands_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_state_win32.h"
+#include "dict/entry_store.h"
+#include "list_test_support.h"
+#include "mainwnd/entry_list_win32.h"
+#include "res/resource.h"
+#include "res/ruby_dialog_ids.h"
+#include "text/wintext_win32.h"
+
+namespace {
+
+using listtest::DialogDriver;
+using listtest::MainWindowStandIn;
+using Strings = std::vector<std::wstring>;
+
+bool Has(const std::vector<std::wstring>& texts, const std::wstring& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// Works the ruby dialog that an add or change command opens: the key (for a
+// new entry), the ruby text, optionally the direct-output box, then OK.
+std::function<void(HWND)> RubyDialogScript(const wchar_t* key, const wchar_t* ruby, bool toggleDirect = false) {
+    return [key, ruby, toggleDirect](HWND dialog) {
+        if (key) listtest::Type(dialog, IDC_RUBY_KEY, key);
+        listtest::Type(dialog, IDC_RUBY_TEXT, ruby);
+        if (toggleDirect) listtest::Click(dialog, IDC_RUBY_DIRECT);
+        listtest::PostCommand(dialog, IDOK);
+    };
+}
+
+TEST(ListCommands, AddAndChangeKeepTheRowsInStepWithTheStoreAndTheSavedFile) {
+    MainWindowStandIn main;
+    main.Start({L"0\t漢字\tかんじ", L"1\tb\tbee", L"2\tc\tsea"});
+    ASSERT_EQ(main.Rows(), 3);
+
+    // Add: the new entry's row on top, every number counted again.
+    {
+        DialogDriver driver(L"ルビ入力", RubyDialogScript(L"新しい", L"あたらしい"));
+        main.Command(IDM_ADD_ENTRY);
+        ASSERT_TRUE(driver.Finish()) << "no ruby dialog";
+    }
+    EXPECT_EQ(main.Keys(), (Strings{L"新しい", L"漢字", L"b", L"c"}));
+    EXPECT_EQ(main.Text(0, 2), L"あたらしい");
+    EXPECT_TRUE(main.UsageCountsDown());
+    EXPECT_EQ(main.StoreKeys(), main.Keys());
+
+    // Change with Enter on one selected row: the same row, the same entry,
+    // the key unchanged, the new ruby and flag shown in place.
+    main.Select({2});
+    Entry* changed = main.RowEntry(2);
+    {
+        DialogDriver driver(L"ルビ入力", RubyDialogScript(nullptr, L"びー", true));
+        main.Command(IDM_CHANGE_ENTRY);
+        ASSERT_TRUE(driver.Finish()) << "no ruby dialog";
+    }
+    EXPECT_EQ(main.Keys(), (Strings{L"新しい", L"漢字", L"b", L"c"}));
+    EXPECT_EQ(main.RowEntry(2), changed);
+    EXPECT_EQ(main.Text(2, 2), L"びー");
+    EXPECT_EQ(main.Text(2, 3), L"○");
+    EXPECT_EQ(main.Text(2, 4), L"○");  // kept from the file
+    EXPECT_EQ(main.store()->Count(), 4u);
+
+    // Change by a double click on a selected row.
+    main.Select({3});
+    RECT cell{};
+    cell.left = LVIR_BOUNDS;
+    ASSERT_TRUE(SendMessageW(main.list(), LVM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&cell)));
+    {
+        DialogDriver driver(L"ルビ入力", RubyDialogScript(nullptr, L"しー"));
+        SendMessageW(main.list(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(cell.left + 20, (cell.top + cell.bottom) / 2));
+        ASSERT_TRUE(driver.Finish()) << "no ruby dialog";
+    }
+    EXPECT_EQ(main.Text(3, 1), L"c");
+    EXPECT_EQ(main.Text(3, 2), L"しー");
+
+    // What is saved at exit is what the list shows, row for row.
+    ASSERT_TRUE(main.store()->Save());
+    EXPECT_EQ(listtest::FileRows(main.DataPath()), main.ShownRows());
+    EXPECT_EQ(main.ShownRows(), (Strings{L"0\t新しい\tあたらしい", L"0\t漢字\tかんじ", L"3\tb\tびー", L"2\tc\tしー"}));
+}
+
+TEST(ListCommands, DeletingFirstLastAndScatteredRowsRemovesExactlyThose) {
+    MainWindowStandIn main;
+    main.Start({L"0\tk0\tr0", L"1\tk1\tr1", L"2\tk2\tr2", L"3\tk3\tr3", L"0\tk4\tr4", L"1\tk5\tr5", L"2\tk6\tr6",
+                L"3\tk7\tr7", L"0\tk8\tr8", L"1\t字9\tじ"});
+    ASSERT_EQ(main.Rows(), 10);
+    main.Select({0, 3, 4, 7, 9});
+
+    // Cancel keeps everything.
+    {
+        shelltest::BoxWatcher watcher(L"Yomix", IDCANCEL);
+        main.Command(IDM_DELETE_ENTRIES);
+        shelltest::SeenBox seen = watcher.Finish();
+        ASSERT_TRUE(seen.seen) << "no question";
+        EXPECT_TRUE(Has(seen.texts, L"選択された 5 個の項目を削除しますか？"));
+    }
+    EXPECT_EQ(main.Rows(), 10);
+    EXPECT_EQ(main.store()->Count(), 10u);
+
+    {
+        shelltest::BoxWatcher watcher(L"Yomix", IDOK);
+        main.Command(IDM_DELETE_ENTRIES);
+        EXPECT_TRUE(watcher.Finish().seen);
+    }
+    const Strings left{L"k1", L"k2", L"k5", L"k6", L"k8"};
+    EXPECT_EQ(main.Keys(), left);
+    EXPECT_EQ(main.StoreKeys(), left);
+    EXPECT_TRUE(main.UsageCountsDown());
+    EXPECT_EQ(SendMessageW(main.list(), LVM_GETSELECTEDCOUNT, 0, 0), 0);
+    EXPECT_TRUE(main.store()->dirty);
+
+    // With nothing selected there is no question and nothing goes.
+    {
+        shelltest::BoxWatcher watcher(L"Yomix", IDOK);
+        main.Command(IDM_DELETE_ENTRIES);
+        EXPECT_FALSE(watcher.Finish().seen);
+    }
+    EXPECT_EQ(main.Rows(), 5);
+
+    ASSERT_TRUE(main.store()->Save());
+    EXPECT_EQ(listtest::FileRows(main.DataPath()), main.ShownRows());
+    EXPECT_EQ(main.ShownRows(), (Strings{L"1\tk1\tr1", L"2\tk2\tr2", L"1\tk5\tr5", L"2\tk6\tr6", L"0\tk8\tr8"}));
+}
+
+TEST(ListCommands, AddingBeyondMaxDataSaveEvictsTheLeastRecentlyUsedEverywhere) {
+    MainWindowStandIn main(3);
+    main.Start({L"0\ta\t1", L"0\tb\t2", L"0\tc\t3"});
+    {
+        DialogDriver driver(L"ルビ入力", RubyDialogScript(L"d", L"4"));
+        main.Command(IDM_ADD_ENTRY);
+        ASSERT_TRUE(driver.Finish()) << "no ruby dialog";
+    }
+    EXPECT_EQ(main.Keys(), (Strings{L"d", L"a", L"b"}));
+    EXPECT_EQ(main.StoreKeys(), main.Keys());
+    EXPECT_EQ(main.store()->Count(), 3u);
+    EXPECT_TRUE(main.UsageCountsDown());
+    ASSERT_TRUE(main.store()->Save());
+    EXPECT_EQ(listtest::FileRows(main.DataPath()), (Strings{L"0\td\t4", L"0\ta\t1", L"0\tb\t2"}));
+}
+
+// Enabled (true) or grayed items of the edit menu: add, change, delete.
+std::vector<bool> EditItems(HMENU edit) {
+    std::vector<bool> enabled;
+    for (UINT id : {IDM_ADD_ENTRY, IDM_CHANGE_ENTRY, IDM_DELETE_ENTRIES})
+        enabled.push_back(!(GetMenuState(edit, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)));
+    return enabled;
+}
+
+TEST(ListCommands, EditMenuFollowsTheSelectionWhenItOpens) {
+    MainWindowStandIn main;
+    main.Start({L"0\ta\t1", L"0\tb\t2", L"0\tc\t3"});
+    HMENU edit = GetSubMenu(GetMenu(main.window()), 1);
+    ASSERT_TRUE(edit);
+    struct Case {
+        std::vector<int> selected;
+        std::vector<bool> enabled;
+    } const cases[] = {
+        {{}, {true, false, false}},
+        {{1}, {true, true, true}},
+        {{0, 2}, {true, false, true}},
+        {{0, 1, 2}, {true, false, true}},
+    };
+    for (const Case& c : cases) {
+        main.Select({});
+        for (int row : c.selected) {
+            LVITEMW item{};
+            item.stateMask = item.state = LVIS_SELECTED;
+            SendMessageW(main.list(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        }
+        SendMessageW(main.window(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), MAKELPARAM(1, FALSE));
+        EXPECT_EQ(EditItems(edit), c.enabled) << c.selected.size() << " selected";
+    }
+    // Another popup, or the edit menu announced at another index, is left alone.
+    main.Select({});
+    SendMessageW(main.window(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), MAKELPARAM(0, FALSE));
+    EXPECT_EQ(EditItems(edit), (std::vector<bool>{true, false, true}));
+    HMENU view = GetSubMenu(GetMenu(main.window()), 2);
+    SendMessageW(main.window(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(view), MAKELPARAM(1, FALSE));
+    EXPECT_EQ(EditItems(edit), (std::vector<bool>{true, false, true}));
+}
+
+BOOL CALLBACK FindOwnPopupMenu(HWND window, LPARAM param) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    wchar_t cls[16] = {};
+    GetClassNameW(window, cls, 16);
+    if (pid != GetCurrentProcessId() || lstrcmpW(cls, L"#32768") != 0 || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(param) = window;
+    return FALSE;
+}
+
+TEST(ListCommands, RightClickShowsTheEditMenuUpdatedForTheSelection) {
+    MainWindowStandIn main;
+    main.Start({L"0\ta\t1", L"0\tb\t2", L"0\tc\t3"});
+    main.Select({0, 2});
+    HMENU shown = nullptr;
+    std::vector<bool> enabled;
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        for (int i = 0; i < 750 && !done; ++i) {
+            HWND popup = nullptr;
+            EnumWindows(FindOwnPopupMenu, reinterpret_cast<LPARAM>(&popup));
+            if (popup) {
+                shown = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+                if (shown) enabled = EditItems(shown);
+                // As a click elsewhere would: the menu's loop ends.
+                SendMessageW(main.window(), WM_CANCELMODE, 0, 0);
+                return;
+            }
+            Sleep(20);
+        }
+    });
+    NMHDR click{main.list(), IDC_ENTRY_LIST, static_cast<UINT>(NM_RCLICK)};
+    EXPECT_EQ(SendMessageW(main.window(), WM_NOTIFY, IDC_ENTRY_LIST, reinterpret_cast<LPARAM>(&click)), 0);
+    done = true;
+    watcher.join();
+    EXPECT_EQ(shown, GetSubMenu(GetMenu(main.window()), 1));
+    EXPECT_EQ(enabled, (std::vector<bool>{true, false, true}));
+}
+
+}  // namespace
