@@ -64,3 +64,22 @@ if(YOMIX_PROBE_SOURCES)
   target_link_libraries(yomix_probe PRIVATE yomix_core user32 gdi32)
   target_link_options(yomix_probe PRIVATE ${YOMIX_STATIC_RUNTIME} ${YOMIX_WIDE_ENTRY})
 endif()
+
+# The help file Yomix.chm beside Yomix.exe, compiled from docs/help when the
+# CHM compiler (chmcmd) is there. It works on a copy, since the compiler
+# writes its output beside the project file.
+find_program(YOMIX_CHMCMD chmcmd)
+file(GLOB YOMIX_HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/help/*)
+if(YOMIX_CHMCMD AND YOMIX_HELP_SOURCES)
+  set(YOMIX_HELP_WORK ${CMAKE_BINARY_DIR}/help)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/bin/Yomix.chm
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/docs/help ${YOMIX_HELP_WORK}
+    # The compiler reports success either way; a stale file must not pass.
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${YOMIX_HELP_WORK}/Yomix.chm
+    COMMAND ${CMAKE_COMMAND} -E chdir ${YOMIX_HELP_WORK} ${YOMIX_CHMCMD} --verbosity 0 Yomix.hhp
+    COMMAND ${CMAKE_COMMAND} -E copy ${YOMIX_HELP_WORK}/Yomix.chm ${CMAKE_BINARY_DIR}/bin/Yomix.chm
+    DEPENDS ${YOMIX_HELP_SOURCES}
+    COMMENT "Compiling the help file Yomix.chm"
+    VERBATIM)
+  add_custom_target(yomix_help ALL DEPENDS ${CMAKE_BINARY_DIR}/bin/Yomix.chm)
+endif()
