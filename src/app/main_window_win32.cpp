@@ -2,8 +2,11 @@
 
 #include <commctrl.h>
 
+#include "app/about_win32.h"
 #include "app/app_state_win32.h"
 #include "app/foreground_win32.h"
+#include "app/help_win32.h"
+#include "app/placement_win32.h"
 #include "app/settings.h"
 #include "app/tray_win32.h"
 #include "convert/conversion_win32.h"
@@ -50,6 +53,8 @@ bool HandleCommand(HWND window, int id) {
     case IDM_OPEN_DATA_FILE: OpenDataFile(window); return true;
     case IDM_SETTINGS: ShowSettingsSheet(window); return true;
     case IDM_SHOW_MAIN_WINDOW: ShowMainWindow(); return true;
+    case IDM_ABOUT: ShowAboutBox(window); return true;
+    case IDM_HELP: OpenHelp(window); return true;
     default: return false;
     }
 }
@@ -85,7 +90,7 @@ LRESULT HandleClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void HandleDestroy() {
     RemoveTrayIcon();
-    // The window placement is saved here, before the ruby dialog size.
+    SavePlacementWin(IniPath(), g_app.mainWindow);
     SaveDialogSize(IniPath(), g_settings);
     PostQuitMessage(0);
 }
@@ -117,8 +122,8 @@ void ShowMainWindow() {
     }
     if (g_app.firstShow) {
         g_app.firstShow = false;
-        // The saved window placement is applied here, in minimised form, so
-        // that the restore below opens the saved rectangle.
+        // Minimised, so that the restore below opens the saved rectangle.
+        ApplyPlacementWin(IniPath(), window, nullptr, true, false);
     }
     ShowWindow(window, SW_SHOW);
     Sleep(100);
