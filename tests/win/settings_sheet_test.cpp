@@ -18,6 +18,7 @@
 #include "app/filesys.h"
 #include "app/ini_file.h"
 #include "app/main_window_win32.h"
+#include "res/key_chooser_ids.h"
 #include "res/resource.h"
 #include "res/settings_ids.h"
 #include "sheet_test_support.h"
@@ -547,6 +548,57 @@ TEST_F(SettingsSheetTest, TitleListOffersOpenWindowsCutByTheMatchChoiceOnScreen)
         EXPECT_EQ(d.Text(kEditorPage, IDC_TITLE), L"typed by hand");
         ASSERT_EQ(marked.size(), 3u);
         EXPECT_EQ(std::count(marked.begin(), marked.end(), longSjis.substr(0, 254)), 1);
+        EXPECT_TRUE(d.PressCancel());
+    });
+}
+
+// Presses a page's "..." button and waits for the key chooser it opens.
+HWND OpenChooser(const SheetDriver& d, int page, int buttonId, const std::wstring& caption, DWORD thread) {
+    PostMessageW(d.Page(page), WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(d.Control(page, buttonId)));
+    HWND chooser = nullptr;
+    d.WaitUntil([&] { return (chooser = sheettest::FindThreadWindow(thread, L"#32770", caption)) != nullptr; });
+    return chooser;
+}
+
+void CloseChooser(const SheetDriver& d, HWND chooser, int button) {
+    PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    d.WaitUntil([&] { return !IsWindow(chooser); });
+    d.Sync();
+}
+
+void TypeKey(HWND field, WPARAM vk) {
+    SendMessageW(field, WM_KEYDOWN, vk, 1);
+    SendMessageW(field, WM_KEYUP, vk, 0xC0000001);
+}
+
+TEST_F(SettingsSheetTest, KeyFieldsDropNamelessKeysAndTheirButtonsOpenTheChooser) {
+    block_.useHotKey3 = 1;
+    block_.hotKey3 = {VK_F10, 0};
+    block_.selWordKey = {VK_RIGHT, KeyModExtended | KeyModCtrl};
+    DWORD thread = GetCurrentThreadId();
+    RunSheet(owner(), [&](SheetDriver& d) {
+        // A typed key reaches the page's name check; 7 has no name.
+        HWND key1 = d.Control(kKeysPage, IDC_KEY1);
+        TypeKey(key1, 'Q');
+        EXPECT_EQ(d.Key(kKeysPage, IDC_KEY1).vk, 'Q');
+        TypeKey(key1, 0x07);
+        EXPECT_TRUE(IsEmptyKey(d.Key(kKeysPage, IDC_KEY1)));
+
+        // The chooser works on the field before the button, with its caption.
+        HWND chooser = OpenChooser(d, kKeysPage, IDC_KEY3_CHOOSE, L"変換実行キー３", thread);
+        ASSERT_TRUE(chooser);
+        SendDlgItemMessageW(chooser, IDC_KEY_CHOOSER_CTRL, BM_SETCHECK, BST_CHECKED, 0);
+        CloseChooser(d, chooser, IDOK);
+        EXPECT_TRUE(SameKey(d.Key(kKeysPage, IDC_KEY3), {VK_F10, KeyModCtrl}));
+
+        d.SelectPage(kEditorPage);
+        TypeKey(d.Control(kEditorPage, IDC_PASTE_KEY), 0x07);
+        EXPECT_TRUE(IsEmptyKey(d.Key(kEditorPage, IDC_PASTE_KEY)));
+        chooser = OpenChooser(d, kEditorPage, IDC_SEL_WORD_KEY_CHOOSE, L"単語選択キー", thread);
+        ASSERT_TRUE(chooser);
+        CloseChooser(d, chooser, IDCANCEL);
+        EXPECT_TRUE(SameKey(d.Key(kEditorPage, IDC_SEL_WORD_KEY), {VK_RIGHT, KeyModExtended | KeyModCtrl}));
         EXPECT_TRUE(d.PressCancel());
     });
 }
