@@ -13,6 +13,7 @@
 #include "app/main_window_win32.h"
 #include "app/store_callbacks_win32.h"
 #include "dict/entry_store.h"
+#include "mainwnd/entry_list_sorting_win32.h"
 #include "mainwnd/entry_list_win32.h"
 #include "mainwnd/filter_dialog_win32.h"
 #include "res/resource.h"
@@ -183,7 +184,9 @@ MainWindowStandIn::MainWindowStandIn(unsigned maxDataSave) {
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_SHOWSELALWAYS | LVS_REPORT, 0, 0, 580, 340, window_,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_ENTRY_LIST)), instance, nullptr);
     SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    sorter_.AttachToList(list_);
     InsertListColumns(list_);
+    StartEntryListSorting(list_);
     g_app.mainWindow = window_;
     g_app.listView = list_;
 }

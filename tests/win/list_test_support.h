@@ -18,6 +18,7 @@
 
 #include "../core/temp_folder.h"
 #include "convert_test_support.h"
+#include "listview/list_sorter_win32.h"
 #include "shell_test_support.h"
 
 struct Entry;
@@ -103,6 +104,9 @@ public:
 private:
     converttest::AppStateScope scope_;
     TempFolder folder_;
+    // A sorter of its own: the program's one may be attached to the real
+    // main window of another test.
+    ListViewSorter sorter_;
     HWND window_ = nullptr;
     HWND list_ = nullptr;
 };
