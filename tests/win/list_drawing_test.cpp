@@ -149,6 +149,7 @@ protected:
     }
 
     // Rows from the top: both flags, direct only, none, every-time only.
+    static constexpr int kRowFlags[4] = {FlagDirect | FlagEveryTime, FlagDirect, 0, FlagEveryTime};
     void FillFourRows() {
         for (int flags : {int{FlagEveryTime}, 0, int{FlagDirect}, FlagDirect | FlagEveryTime}) {
             Entry* e = store_->NewEntry(flags, ("key" + std::to_string(flags)).c_str(), "ruby");
@@ -198,6 +199,17 @@ protected:
         EXPECT_EQ(OtherPixels(c, cell, colours.background, colours.background), 0)
             << what << ": row " << row << " column " << column;
     }
+    // The flag cells (columns first to last) of one of FillFourRows' rows: a
+    // mark exactly where the row has the flag, in the row's colours.
+    static void ExpectRowMarks(const Capture& c, int row, int state, const char* what, int first = 3, int last = 4) {
+        static const int kFlags[2] = {FlagDirect, FlagEveryTime};
+        for (int column = first; column <= last; ++column) {
+            if (kRowFlags[row] & kFlags[column - 3])
+                ExpectMark(c, row, column, state, what);
+            else
+                ExpectNoMark(c, row, column, state, what);
+        }
+    }
     // The usage number stands right-aligned: text pixels only in the
     // column's right part.
     static void ExpectNumberOnTheRight(const Capture& c, int row, int state, const char* what) {
@@ -239,33 +251,29 @@ TEST_F(ListDrawingTest, MarksAndNumbersInAllThreeColourStates) {
     ASSERT_EQ(GetFocus(), list_);
     Capture normal = Repaint();
     ASSERT_TRUE(CheckMarkBitmap());
-    ExpectMark(normal, 0, 3, 0, "normal");
-    ExpectMark(normal, 0, 4, 0, "normal");
-    ExpectMark(normal, 1, 3, 0, "normal");
-    ExpectNoMark(normal, 1, 4, 0, "normal");
-    ExpectNoMark(normal, 2, 3, 0, "normal");
-    ExpectNoMark(normal, 2, 4, 0, "normal");
-    ExpectNoMark(normal, 3, 3, 0, "normal");
-    ExpectMark(normal, 3, 4, 0, "normal");
-    for (int row = 0; row < 4; ++row) ExpectNumberOnTheRight(normal, row, 0, "normal");
+    for (int row = 0; row < 4; ++row) {
+        ExpectRowMarks(normal, row, 0, "normal");
+        ExpectNumberOnTheRight(normal, row, 0, "normal");
+    }
 
+    // Rows 0 and 2 selected: highlight colours while the list has the
+    // focus, button-face colours once it has gone elsewhere.
     Select(0, true);
     Select(2, true);
-    Capture focused = Repaint();
-    ExpectMark(focused, 0, 3, 1, "selected with focus");
-    ExpectMark(focused, 0, 4, 1, "selected with focus");
-    ExpectNoMark(focused, 2, 3, 1, "selected with focus");
-    ExpectNumberOnTheRight(focused, 0, 1, "selected with focus");
-    ExpectMark(focused, 1, 3, 0, "unselected beside selected rows");
-
-    SetFocus(parent_->get());
-    ASSERT_NE(GetFocus(), list_);
-    Capture unfocused = Repaint();
-    ExpectMark(unfocused, 0, 3, 2, "selected without focus");
-    ExpectMark(unfocused, 0, 4, 2, "selected without focus");
-    ExpectNoMark(unfocused, 2, 4, 2, "selected without focus");
-    ExpectNumberOnTheRight(unfocused, 0, 2, "selected without focus");
-    ExpectMark(unfocused, 3, 4, 0, "unselected");
+    struct Stage {
+        const char* what;
+        bool focus;
+        int states[4];
+    } const stages[] = {{"selected with focus", true, {1, 0, 1, 0}}, {"selected without focus", false, {2, 0, 2, 0}}};
+    for (const Stage& stage : stages) {
+        SetFocus(stage.focus ? list_ : parent_->get());
+        ASSERT_EQ(GetFocus() == list_, stage.focus) << stage.what;
+        Capture c = Repaint();
+        for (int row = 0; row < 4; ++row) {
+            ExpectRowMarks(c, row, stage.states[row], stage.what);
+            ExpectNumberOnTheRight(c, row, stage.states[row], stage.what);
+        }
+    }
     Select(0, false);
     Select(2, false);
 }
@@ -282,19 +290,14 @@ TEST_F(ListDrawingTest, MarksStayInTheirColumnsWhenTheListScrollsSideways) {
     RECT client{};
     GetClientRect(list_, &client);
     ASSERT_LE((direct.left + direct.right) / 2 + 8, client.right) << "column 3's mark should have come into view";
-    ExpectMark(scrolled, 0, 3, 0, "scrolled");
-    ExpectMark(scrolled, 1, 3, 0, "scrolled");
-    ExpectNoMark(scrolled, 2, 3, 0, "scrolled");
+    for (int row = 0; row < 4; ++row) ExpectRowMarks(scrolled, row, 0, "scrolled", 3, 3);
     SendMessageW(list_, LVM_SCROLL, 80, 0);
     UpdateWindow(list_);
     scrolled = CaptureClient(list_);
-    ExpectMark(scrolled, 0, 4, 0, "scrolled further");
-    ExpectMark(scrolled, 3, 4, 0, "scrolled further");
-    ExpectNoMark(scrolled, 1, 4, 0, "scrolled further");
+    for (int row = 0; row < 4; ++row) ExpectRowMarks(scrolled, row, 0, "scrolled further", 4);
     // And the same after a full repaint.
     Capture full = Repaint();
-    ExpectMark(full, 0, 4, 0, "repainted");
-    ExpectMark(full, 1, 3, 0, "repainted");
+    for (int row = 0; row < 4; ++row) ExpectRowMarks(full, row, 0, "repainted");
 }
 
 TEST_F(ListDrawingTest, ANewColourSchemeRedrawsTheMarksAndTheBackground) {
@@ -312,9 +315,8 @@ TEST_F(ListDrawingTest, ANewColourSchemeRedrawsTheMarksAndTheBackground) {
     OnListColoursChanged(parent_->get(), list_);
     EXPECT_EQ(static_cast<COLORREF>(SendMessageW(list_, LVM_GETBKCOLOR, 0, 0)), scheme[0]);
     Capture c = Repaint();
-    ExpectMark(c, 1, 3, 1, "new highlight");
-    ExpectMark(c, 0, 3, 0, "new window colour");
-    ExpectNoMark(c, 2, 4, 0, "new window colour");
+    const int states[4] = {0, 1, 0, 0};
+    for (int row = 0; row < 4; ++row) ExpectRowMarks(c, row, states[row], "new colours");
     SetSysColors(2, indices, saved);
     OnListColoursChanged(parent_->get(), list_);
     Select(1, false);

@@ -422,6 +422,27 @@ TEST_F(SortedEntryListTest, DrawnArrowsPointTheirWayAndFollowANewButtonColour) {
 // "漢" repeated: 2 bytes each.
 std::wstring Kanji(int count) { return std::wstring(static_cast<size_t>(count), L'\u6F22'); }
 
+// A list of one column of literal texts, item i's data 1000 + i, with the
+// sorter attached and the column's type set.
+HWND OneColumnList(HWND parent, ListViewSorter& sorter, SortType type, const std::vector<std::wstring>& cells) {
+    HWND list = CreateList(parent);
+    EXPECT_TRUE(sorter.AttachToList(list));
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = 100;
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    sorter.SetColumnSortType(0, type);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT | LVIF_PARAM;
+        item.iItem = static_cast<int>(i);
+        item.pszText = const_cast<wchar_t*>(cells[i].c_str());
+        item.lParam = static_cast<LPARAM>(1000 + i);
+        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    return list;
+}
+
 TEST(ListViewSorterTypes, EachTypeParsesAndComparesItsTexts) {
     struct Case {
         SortType type;
@@ -448,22 +469,8 @@ TEST(ListViewSorterTypes, EachTypeParsesAndComparesItsTexts) {
     };
     TestWindow parent(SortParentProc, WS_OVERLAPPEDWINDOW, 0, 0, 400, 300);
     for (const Case& c : cases) {
-        HWND list = CreateList(parent.get());
         ListViewSorter sorter(ListViewSorter::MarkMode::HeaderSortFlags);
-        ASSERT_TRUE(sorter.AttachToList(list));
-        LVCOLUMNW column{};
-        column.mask = LVCF_WIDTH;
-        column.cx = 100;
-        SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-        sorter.SetColumnSortType(0, c.type);
-        for (size_t i = 0; i < c.cells.size(); ++i) {
-            LVITEMW item{};
-            item.mask = LVIF_TEXT | LVIF_PARAM;
-            item.iItem = static_cast<int>(i);
-            item.pszText = const_cast<wchar_t*>(c.cells[i].c_str());
-            item.lParam = static_cast<LPARAM>(1000 + i);
-            SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        }
+        HWND list = OneColumnList(parent.get(), sorter, c.type, c.cells);
         ASSERT_TRUE(sorter.SortByColumn(0, false)) << c.type;
         EXPECT_EQ(ColumnTexts(list, 0), c.ascending) << c.type;
         // Each item kept its own data.
@@ -483,21 +490,8 @@ TEST(ListViewSorterTypes, EachTypeParsesAndComparesItsTexts) {
 
 TEST(ListViewSorterTypes, AColumnThatDoesNotSortLeavesTheListAsItIs) {
     TestWindow parent(SortParentProc, WS_OVERLAPPEDWINDOW, 0, 0, 400, 300);
-    HWND list = CreateList(parent.get());
     ListViewSorter sorter(ListViewSorter::MarkMode::HeaderSortFlags);
-    ASSERT_TRUE(sorter.AttachToList(list));
-    LVCOLUMNW column{};
-    column.mask = LVCF_WIDTH;
-    column.cx = 100;
-    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-    sorter.SetColumnSortType(0, SortNone);
-    for (const wchar_t* text : {L"b", L"a"}) {
-        LVITEMW item{};
-        item.mask = LVIF_TEXT;
-        item.iItem = RowCount(list);
-        item.pszText = const_cast<wchar_t*>(text);
-        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    }
+    HWND list = OneColumnList(parent.get(), sorter, SortNone, {L"b", L"a"});
     g_heard.clear();
     ClickHeader(list, 0);
     EXPECT_EQ(ColumnTexts(list, 0), (std::vector<std::wstring>{L"b", L"a"}));
