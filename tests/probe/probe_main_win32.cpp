@@ -29,7 +29,8 @@ const wchar_t kUsage[] =
     L"  send-command CLASS|TITLE ID | foreground | epoch-ms\n"
     L"  window-pid CLASS|TITLE | pid-alive PID | terminate CLASS|TITLE|HWND | centre CLASS|TITLE|HWND\n"
     L"  fake-editor TITLE GARBAGE-KIND SECONDS   an editor whose copy key yields garbage\n"
-    L"  dialog-info TITLE | dialog-settext TITLE ID TEXT | dialog-click TITLE ID | dialog-command TITLE ID\n";
+    L"  dialog-info TITLE | dialog-settext TITLE ID TEXT | dialog-click TITLE ID | dialog-command TITLE ID\n"
+    L"  list-rows CLASS|TITLE|HWND [ID]   one line per row of the window's list, columns tab-separated\n";
 
 }  // namespace
 
@@ -76,7 +77,7 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring name = argv[1];
     Args args(argv + 2, argv + argc);
     int (*const groups[])(const std::wstring&, const Args&) = {NotepadCommand, ClipboardCommand, DialogCommand,
-                                                               WindowCommand, FakeEditorCommand};
+                                                               WindowCommand, FakeEditorCommand, ListCommand};
     for (auto group : groups) {
         int result = group(name, args);
         if (result != -1) return result;

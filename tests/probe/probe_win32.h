@@ -47,3 +47,4 @@ int ClipboardCommand(const std::wstring& name, const Args& args);
 int DialogCommand(const std::wstring& name, const Args& args);
 int WindowCommand(const std::wstring& name, const Args& args);
 int FakeEditorCommand(const std::wstring& name, const Args& args);
+int ListCommand(const std::wstring& name, const Args& args);
