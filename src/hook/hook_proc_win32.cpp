@@ -74,10 +74,15 @@ HWND KeyTarget(HWND foreground) {
 
 // Decides a key-down that is not the repeat of a swallowed key; true swallows it.
 bool OnKeyDown(const KBDLLHOOKSTRUCT& event) {
-    // A snapshot, so that one decision sees one state of what the program writes.
+    // A snapshot, so that one decision sees one state of what the program
+    // writes. The program clears the ready flag while it rewrites the block;
+    // reading the live flag on both sides of the copy keeps a copy that
+    // overlapped a rewrite from being acted on.
+    const volatile int32_t& liveReady = g_sharedBlock.ready;
+    if (liveReady != 1) return false;
     SharedBlock block;
     std::memcpy(&block, &g_sharedBlock, sizeof block);
-    if (block.ready != 1) return false;
+    if (block.ready != 1 || liveReady != 1) return false;
     // The event's virtual key and extended flag say all there is to know; the
     // block's scan codes are not needed here.
     int key = MatchConversionKey(block, static_cast<uint8_t>(event.vkCode), HeldModifiers(),
