@@ -90,10 +90,11 @@ yx_xvfb_start() {
     # Xvfb picks a free display itself and writes its number once it accepts clients.
     yx_detached Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" </dev/null >/dev/null 2>&1
     YX_XVFB_PID=$YX_DETACHED_PID
-    local i
-    for i in $(seq 300); do
+    local _
+    for _ in $(seq 300); do
         if [ -s "$numfile" ]; then
-            export DISPLAY=":$(tr -dc 0-9 <"$numfile")"
+            DISPLAY=":$(tr -dc 0-9 <"$numfile")"
+            export DISPLAY
             rm -f "$numfile"
             return 0
         fi
@@ -124,8 +125,8 @@ yx_wine_bg() {
 yx_wine_stop() {
     local pid=$1
     kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null
-    local i
-    for i in $(seq 30); do
+    local _
+    for _ in $(seq 30); do
         kill -0 "$pid" 2>/dev/null || return 0
         sleep 0.1
     done
