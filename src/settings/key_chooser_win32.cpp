@@ -105,13 +105,10 @@ INT_PTR CALLBACK ChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 
 const KeyNameTable& KeyNames() {
     // Built on the first opening of a chooser; a later change of keyboard
-    // layout is not followed. Choosers run on the main thread only.
+    // layout is not followed.
     static KeyNameTable table;
-    static bool built = false;
-    if (!built) {
-        BuildKeyNameTable(table, {MapVkToScanCode, ScanToVk, LayoutNameSjis});
-        built = true;
-    }
+    static const bool built = (BuildKeyNameTable(table, {MapVkToScanCode, ScanToVk, LayoutNameSjis}), true);
+    (void)built;
     return table;
 }
 
