@@ -30,7 +30,8 @@
 #       Prints the Windows form (Z:\...) of a host path.
 #   yx_cleanup
 #       Ends the background programs, runs wineserver -k on this prefix and
-#       stops the virtual display. Safe to call more than once.
+#       stops the virtual display (DISPLAY gets its earlier value back). Safe
+#       to call more than once.
 #   yx_detached COMMAND [ARGS...]
 #       Starts any command in the background in a session of its own; its pid
 #       goes to YX_DETACHED_PID (yx_wine_stop ends it). Redirect its input and
@@ -87,6 +88,7 @@ yx_xvfb_start() {
     trap 'yx_cleanup; exit 143' TERM
     local numfile
     numfile=$(mktemp) || return 1
+    YX_DISPLAY_BEFORE=${DISPLAY-unset}
     # Xvfb picks a free display itself and writes its number once it accepts clients.
     yx_detached Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" </dev/null >/dev/null 2>&1
     YX_XVFB_PID=$YX_DETACHED_PID
@@ -168,6 +170,8 @@ yx_cleanup() {
         kill "$YX_XVFB_PID" 2>/dev/null
         wait "$YX_XVFB_PID" 2>/dev/null
         YX_XVFB_PID=
+        # DISPLAY goes back to what it was, not left naming a display that is gone.
+        if [ "$YX_DISPLAY_BEFORE" = unset ]; then unset DISPLAY; else export DISPLAY=$YX_DISPLAY_BEFORE; fi
     fi
     return 0
 }
