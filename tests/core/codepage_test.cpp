@@ -19,9 +19,10 @@ void ExpectConversion(bool (*convert)(In, Out&), std::type_identity_t<In> in, co
     EXPECT_EQ(out, expected);
 }
 
+// A text as bytes (Shift-JIS or UTF-8, as the test says) and as UTF-16.
 struct Mapping {
     const char* name;
-    std::string sjis;
+    std::string bytes;
     std::u16string wide;
 };
 
@@ -53,8 +54,8 @@ const Mapping kExact[] = {
 TEST(Codepage, ExactMappingsGoBothWays) {
     for (const Mapping& m : kExact) {
         SCOPED_TRACE(m.name);
-        ExpectConversion(SjisToUtf16, m.sjis, m.wide);
-        ExpectConversion(Utf16ToSjis, m.wide, m.sjis);
+        ExpectConversion(SjisToUtf16, m.bytes, m.wide);
+        ExpectConversion(Utf16ToSjis, m.wide, m.bytes);
     }
 }
 
@@ -72,7 +73,7 @@ TEST(Codepage, DuplicateCodesReadAlikeAndWriteOneWay) {
     const std::string writtenAs[] = {"\x81\xE0", "\x81\xE6", "\xFA\x40", "\xFA\x5C", "\x87\x54", "\x81\xCA"};
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
-        ExpectConversion(SjisToUtf16, cases[i].sjis, cases[i].wide);
+        ExpectConversion(SjisToUtf16, cases[i].bytes, cases[i].wide);
         ExpectConversion(Utf16ToSjis, cases[i].wide, writtenAs[i]);
     }
 }
@@ -88,7 +89,7 @@ TEST(Codepage, InvalidShiftJisBecomesOneReplacementPerCharacter) {
     };
     for (const Mapping& m : cases) {
         SCOPED_TRACE(m.name);
-        ExpectConversion(SjisToUtf16, m.sjis, m.wide, false);
+        ExpectConversion(SjisToUtf16, m.bytes, m.wide, false);
     }
 }
 
@@ -108,7 +109,7 @@ TEST(Codepage, CharactersOutsideCodePage932AreRefusedNotApproximated) {
     };
     for (const Mapping& m : cases) {
         SCOPED_TRACE(m.name);
-        ExpectConversion(Utf16ToSjis, m.wide, m.sjis, false);
+        ExpectConversion(Utf16ToSjis, m.wide, m.bytes, false);
     }
 }
 
@@ -156,14 +157,8 @@ TEST(Codepage, LongTextConvertsWhole) {
     EXPECT_EQ(gotSjis.substr(6001), sjis.substr(6002));
 }
 
-struct Utf8Case {
-    const char* name;
-    std::string utf8;
-    std::u16string wide;
-};
-
 TEST(Codepage, Utf8AndUtf16AgreeIncludingSurrogatePairs) {
-    const Utf8Case cases[] = {
+    const Mapping cases[] = {
         {"ascii", "plain", u"plain"},
         {"two-byte sequence", "\xC3\xA9", u"\u00E9"},
         {"three-byte kanji", "\xE6\xBC\xA2", u"漢"},
@@ -172,15 +167,15 @@ TEST(Codepage, Utf8AndUtf16AgreeIncludingSurrogatePairs) {
         {"supplementary kanji", "a\xF0\xA0\xAE\xB7z", u"a\U00020BB7z"},
         {"highest code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
     };
-    for (const Utf8Case& c : cases) {
+    for (const Mapping& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectConversion(Utf8ToUtf16, c.utf8, c.wide);
-        ExpectConversion(Utf16ToUtf8, c.wide, c.utf8);
+        ExpectConversion(Utf8ToUtf16, c.bytes, c.wide);
+        ExpectConversion(Utf16ToUtf8, c.wide, c.bytes);
     }
 }
 
 TEST(Codepage, MalformedUtf8IsReported) {
-    const Utf8Case cases[] = {
+    const Mapping cases[] = {
         {"overlong slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
         {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
         {"cut-off sequence at the end", "a\xE6\xBC", u"a\uFFFD\uFFFD"},
@@ -189,9 +184,9 @@ TEST(Codepage, MalformedUtf8IsReported) {
         {"byte never used", "\xFF", u"\uFFFD"},
         {"stray continuation byte", "\x80z", u"\uFFFDz"},
     };
-    for (const Utf8Case& c : cases) {
+    for (const Mapping& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectConversion(Utf8ToUtf16, c.utf8, c.wide, false);
+        ExpectConversion(Utf8ToUtf16, c.bytes, c.wide, false);
     }
     ExpectConversion(Utf16ToUtf8, std::u16string{u'a', char16_t(0xD800)}, std::string("a\xEF\xBF\xBD"), false);
     ExpectConversion(Utf16ToUtf8, std::u16string{char16_t(0xDC00), char16_t(0xD800)},
