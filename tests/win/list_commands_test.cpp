@@ -193,6 +193,41 @@ TEST(ListCommands, EditMenuFollowsTheSelectionWhenItOpens) {
     EXPECT_EQ(EditItems(edit), (std::vector<bool>{true, false, true}));
 }
 
+// The keys reach the commands through the accelerator table, which consults
+// the menu item's state after letting the window update it: a delete item
+// grayed earlier does not block the Delete key once rows are selected.
+TEST(ListCommands, DeleteKeyFollowsTheSelectionNotAnEarlierMenuState) {
+    MainWindowStandIn main;
+    main.Start({L"0\ta\t1", L"0\tb\t2"});
+    HACCEL keys = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_ACCEL));
+    ASSERT_TRUE(keys);
+    HMENU edit = GetSubMenu(GetMenu(main.window()), 1);
+    MSG press{};
+    press.hwnd = main.list();
+    press.message = WM_KEYDOWN;
+    press.wParam = VK_DELETE;
+    press.lParam = 0x00530001;  // repeat count 1, the Delete key's scan code
+    struct Step {
+        std::vector<int> selected;
+        bool asked;
+    } const steps[] = {{{1}, true}, {{}, false}};
+    for (const Step& step : steps) {
+        main.Select({});
+        SendMessageW(main.window(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), MAKELPARAM(1, FALSE));
+        ASSERT_TRUE(GetMenuState(edit, IDM_DELETE_ENTRIES, MF_BYCOMMAND) & MF_GRAYED);
+        for (int row : step.selected) {
+            LVITEMW item{};
+            item.stateMask = item.state = LVIS_SELECTED;
+            SendMessageW(main.list(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        }
+        shelltest::BoxWatcher watcher(L"Yomix", IDCANCEL);
+        TranslateAcceleratorW(main.window(), keys, &press);
+        EXPECT_EQ(watcher.Finish().seen, step.asked) << step.selected.size() << " selected";
+    }
+    EXPECT_EQ(main.Rows(), 2);
+    DestroyAcceleratorTable(keys);
+}
+
 BOOL CALLBACK FindOwnPopupMenu(HWND window, LPARAM param) {
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
