@@ -75,6 +75,10 @@ yx_wine_init() {
             # wineboot sometimes never returns although the prefix is ready.
             timeout 180 wineboot -i </dev/null >/dev/null 2>&1
             timeout 60 wineserver -w >/dev/null 2>&1
+            # Whatever the first boot left running (its desktop process among
+            # them, bound to the display it found) must not serve later runs.
+            wineserver -k >/dev/null 2>&1
+            timeout 20 wineserver -w >/dev/null 2>&1
             [ -f "$WINEPREFIX/system.reg" ]
         ) 9>"$WINEPREFIX.lock" || return 1
     fi
