@@ -17,9 +17,8 @@ void StoreText(const std::u16string& text, SortTextValue& value) {
     value.length = static_cast<uint8_t>(length);
 }
 
-// Reads every cell of the column once, before the item's data is replaced
-// (the list may ask its owner for the text by that data), and points the
-// item at its record.
+// Reads every cell of the column once, while every item still has its own
+// data (the list may ask its owner for the text by that data).
 void FillRecords(SortableList& list, int column, SortType type, SortRecord* records, int count) {
     std::u16string cell;
     std::string sjis;
@@ -38,8 +37,11 @@ void FillRecords(SortableList& list, int column, SortType type, SortRecord* reco
             StoreText(key, record.value.text);
         else if (!key.empty() && !list.ParseValue(type, key, record.value))
             std::memset(&record.value, 0, sizeof(record.value));
-        list.SetItemData(i, reinterpret_cast<intptr_t>(&record));
     }
+}
+
+void PointItemsAtRecords(SortableList& list, SortRecord* records, int count) {
+    for (int i = 0; i < count; ++i) list.SetItemData(i, reinterpret_cast<intptr_t>(&records[i]));
 }
 
 // Gives every item its own data back wherever it now stands. Only addresses
@@ -70,8 +72,18 @@ bool ListSorter::SortByColumn(SortableList& list, int column, bool descending) {
     bool sorted = false;
     if (records) {
         FillRecords(list, column, type, records.get(), count);
-        sorted = list.SortItems(SortComparison{type, descending, &list});
-        RestoreItemData(list, records.get(), count);
+        SortRecordIndex index;
+        if (index.Build(records.get(), count)) {
+            sorted = list.SortItems(SortComparison{type, descending, &list, &index});
+        } else {
+            // Items that share their data can be told apart only by pointing
+            // each at its own record while the list sorts.
+            list.BeginDataChanges();
+            PointItemsAtRecords(list, records.get(), count);
+            sorted = list.SortItems(SortComparison{type, descending, &list, nullptr});
+            RestoreItemData(list, records.get(), count);
+            list.EndDataChanges();
+        }
         if (sorted) {
             descending_ = descending;
             ShowSortMark(list, column);

@@ -19,8 +19,8 @@ public:
     // The cell's text; only its first 31 Shift-JIS bytes are used, so a list
     // may stop after 31 UTF-16 units.
     virtual void CellText(int item, int column, std::u16string& text) = 0;
-    // Sorts the items, whose data are SortRecord addresses meanwhile, with
-    // CompareSortRecords and how; false when the list could not sort.
+    // Sorts the items with CompareSortItems over their data and how; false
+    // when the list could not sort.
     virtual bool SortItems(const SortComparison& how) = 0;
     // Parses a cell's non-empty text as a number, date or time type; false
     // when it does not parse.
@@ -30,6 +30,10 @@ public:
     virtual void MoveSortMark(int previous, int column, bool descending) = 0;
     virtual void ShowWaitCursor() = 0;
     virtual void RestoreCursor() = 0;
+    // Around the two passes that set every item's data (only when some items
+    // share their data): a list may hold back its repainting meanwhile.
+    virtual void BeginDataChanges() = 0;
+    virtual void EndDataChanges() = 0;
 
 protected:
     ~SortableList() = default;

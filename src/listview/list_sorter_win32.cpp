@@ -3,16 +3,37 @@
 #include <oleauto.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 ListViewSorter g_listViewSorter;
 
 namespace {
 
-// Marks the sorter's subclass among any others the list may have.
-constexpr UINT_PTR kSubclassId = 0x59534F52;
-// The window property that names a list's sorter.
-constexpr wchar_t kSorterProperty[] = L"YomixListViewSorter";
+// The lists whose procedure the sorter's has taken, each with its sorter and
+// the list's own procedure. Only the lists' own thread (the main thread)
+// attaches, detaches and looks up.
+struct Attachment {
+    HWND list;
+    ListViewSorter* sorter;  // null once it has let go while still in the chain
+    WNDPROC listProc;
+};
+std::vector<Attachment>& Attachments() {
+    static std::vector<Attachment> attachments;
+    return attachments;
+}
+
+Attachment* FindAttachment(HWND list) {
+    for (Attachment& a : Attachments())
+        if (a.list == list) return &a;
+    return nullptr;
+}
+
+void ForgetList(HWND list) {
+    auto& all = Attachments();
+    all.erase(std::remove_if(all.begin(), all.end(), [&](const Attachment& a) { return a.list == list; }), all.end());
+}
 
 constexpr UINT kInsertColumnA = 0x101B;  // LVM_INSERTCOLUMNA
 constexpr UINT kInsertColumnW = 0x1061;  // LVM_INSERTCOLUMNW
@@ -64,55 +85,81 @@ ListViewSorter::ListViewSorter(MarkMode mode, unsigned options)
 
 ListViewSorter::~ListViewSorter() {
     // A sorter that ends before its list (only ever a test's) lets go first.
-    if (list_) {
-        RemoveWindowSubclass(list_, SubclassProc, kSubclassId);
-        RemovePropW(list_, kSorterProperty);
-    }
+    if (list_) Detach();
     sort_.ReleaseTypes();
     DeleteMarkBitmaps();
 }
 
 bool ListViewSorter::AttachToList(HWND list) {
-    if (!list || list_) return false;
-    if (!SetWindowSubclass(list, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) return false;
-    if (!SetPropW(list, kSorterProperty, this)) {
-        RemoveWindowSubclass(list, SubclassProc, kSubclassId);
+    if (!list || list_ || FindAttachment(list)) return false;
+    auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(list, GWLP_WNDPROC));
+    if (!previous) return false;
+    // Ready before the procedure changes: the list's next message comes here.
+    previousProc_ = previous;
+    list_ = list;
+    Attachments().push_back(Attachment{list, this, previous});
+    if (!SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ListViewSorter::WindowProc))) {
+        ForgetList(list);
+        list_ = nullptr;
         return false;
     }
-    list_ = list;
     return true;
 }
 
 ListViewSorter* ListViewSorter::AttachedTo(HWND list) {
-    return list ? static_cast<ListViewSorter*>(GetPropW(list, kSorterProperty)) : nullptr;
+    Attachment* a = list ? FindAttachment(list) : nullptr;
+    return a ? a->sorter : nullptr;
 }
 
-LRESULT CALLBACK ListViewSorter::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                              DWORD_PTR self) {
-    auto* sorter = reinterpret_cast<ListViewSorter*>(self);
+LRESULT ListViewSorter::CallList(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return CallWindowProcW(previousProc_, list_, message, wParam, lParam);
+}
+
+// Gives the list its own procedure back. When someone has put another
+// procedure in front of the sorter's meanwhile, that one still calls the
+// sorter's, which from now on passes every message straight on.
+void ListViewSorter::Detach() {
+    auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(list_, GWLP_WNDPROC));
+    if (current == &ListViewSorter::WindowProc) {
+        SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
+        ForgetList(list_);
+    } else if (Attachment* a = FindAttachment(list_)) {
+        a->sorter = nullptr;
+    }
+    list_ = nullptr;
+}
+
+LRESULT CALLBACK ListViewSorter::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Attachment* a = FindAttachment(window);
+    if (!a) return DefWindowProcW(window, message, wParam, lParam);  // cannot happen: every list here is recorded
+    ListViewSorter* sorter = a->sorter;
+    if (!sorter) {
+        WNDPROC listProc = a->listProc;
+        if (message == WM_NCDESTROY) ForgetList(window);
+        return CallWindowProcW(listProc, window, message, wParam, lParam);
+    }
     LRESULT result = 0;
     if (message != WM_NCDESTROY) {
         if (sorter->HandleMessage(window, message, wParam, lParam, result)) return result;
-        return DefSubclassProc(window, message, wParam, lParam);
+        return sorter->CallList(message, wParam, lParam);
     }
     // The window's last message: the list handles it, then the sorter lets go.
-    result = DefSubclassProc(window, message, wParam, lParam);
-    RemoveWindowSubclass(window, SubclassProc, kSubclassId);
-    RemovePropW(window, kSorterProperty);
-    sorter->list_ = nullptr;
+    result = sorter->CallList(message, wParam, lParam);
+    sorter->Detach();
+    ForgetList(window);
     sorter->OnLastMessage(window);
     return result;
 }
 
-bool ListViewSorter::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+bool ListViewSorter::HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
     case kInsertColumnA:
     case kInsertColumnW:
-        result = DefSubclassProc(window, message, wParam, lParam);
+        result = CallList(message, wParam, lParam);
         if (result != -1) sort_.ColumnInserted(static_cast<int>(result));
         return true;
     case LVM_DELETECOLUMN:
-        result = DefSubclassProc(window, message, wParam, lParam);
+        result = CallList(message, wParam, lParam);
         if (result) sort_.ColumnDeleted(static_cast<int>(wParam));
         return true;
     case WM_NOTIFY: {
@@ -121,6 +168,9 @@ bool ListViewSorter::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
             HandleHeaderClick(header->iItem, header->iButton);
         return false;
     }
+    case WM_SETREDRAW:
+        redrawOn_ = wParam != FALSE;
+        return false;
     case WM_SETTINGCHANGE:
         // Drawn arrows take the new button colours.
         if (wParam == SPI_SETNONCLIENTMETRICS && !useHeaderSortFlags_ && markBitmaps_[0] && markBitmaps_[1]) {
@@ -153,13 +203,13 @@ bool ListViewSorter::SortByColumn(int column, bool descending) {
 
 void ListViewSorter::ShowSortMark(int column) { sort_.ShowSortMark(*this, column); }
 
-int ListViewSorter::ItemCount() { return static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)); }
+int ListViewSorter::ItemCount() { return static_cast<int>(CallList(LVM_GETITEMCOUNT, 0, 0)); }
 
 intptr_t ListViewSorter::ItemData(int item) {
     LVITEMW lv{};
     lv.mask = LVIF_PARAM;
     lv.iItem = item;
-    if (!SendMessageW(list_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&lv))) return 0;
+    if (!CallList(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&lv))) return 0;
     return lv.lParam;
 }
 
@@ -168,7 +218,7 @@ void ListViewSorter::SetItemData(int item, intptr_t data) {
     lv.mask = LVIF_PARAM;
     lv.iItem = item;
     lv.lParam = data;
-    SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&lv));
+    CallList(LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&lv));
 }
 
 void ListViewSorter::CellText(int item, int column, std::u16string& text) {
@@ -178,20 +228,19 @@ void ListViewSorter::CellText(int item, int column, std::u16string& text) {
     lv.iSubItem = column;
     lv.pszText = buffer;
     lv.cchTextMax = 64;
-    auto length = static_cast<size_t>(
-        SendMessageW(list_, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&lv)));
+    auto length =
+        static_cast<size_t>(CallList(LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&lv)));
     if (length >= 64) length = wcsnlen(buffer, 63);
     text.assign(buffer, buffer + length);
 }
 
 int CALLBACK ListViewSorter::CompareItems(LPARAM a, LPARAM b, LPARAM how) {
-    return CompareSortRecords(*reinterpret_cast<const SortRecord*>(a), *reinterpret_cast<const SortRecord*>(b),
-                              *reinterpret_cast<const SortComparison*>(how));
+    return CompareSortItems(a, b, *reinterpret_cast<const SortComparison*>(how));
 }
 
 bool ListViewSorter::SortItems(const SortComparison& how) {
-    return SendMessageW(list_, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&how),
-                        reinterpret_cast<LPARAM>(&ListViewSorter::CompareItems)) != 0;
+    return CallList(LVM_SORTITEMS, reinterpret_cast<WPARAM>(&how),
+                    reinterpret_cast<LPARAM>(&ListViewSorter::CompareItems)) != 0;
 }
 
 bool ListViewSorter::ParseValue(SortType type, const std::u16string& text, SortValue& value) {
@@ -218,3 +267,18 @@ void ListViewSorter::ShowWaitCursor() {
 }
 
 void ListViewSorter::RestoreCursor() { SetCursor(previousCursor_); }
+
+// Each change of an item's data repaints it; a sort changes every item's
+// twice, so the list repaints once at the end instead. A sort while the owner
+// has redrawing off (a refill) leaves it off.
+void ListViewSorter::BeginDataChanges() {
+    redrawHeld_ = redrawOn_;
+    if (redrawHeld_) CallList(WM_SETREDRAW, FALSE, 0);
+}
+
+void ListViewSorter::EndDataChanges() {
+    if (!redrawHeld_) return;
+    redrawHeld_ = false;
+    CallList(WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list_, nullptr, TRUE);
+}

@@ -1,8 +1,8 @@
 // ListViewSorter: makes a report-view list sortable by clicking its column
-// headers and marks the sort column in the header. It sits in front of the
-// list's own window procedure as a subclass, so it sees every message first
-// (column insertions and deletions, header clicks) and lets the list handle
-// them afterwards; it lets go of the list with the window's last message.
+// headers and marks the sort column in the header. Its window procedure takes
+// the list's place, so it sees every message first (column insertions and
+// deletions, header clicks) and hands each on to the list's own procedure
+// afterwards; it lets go of the list with the window's last message.
 #pragma once
 
 #include <windows.h>
@@ -34,8 +34,9 @@ public:
     ListViewSorter(const ListViewSorter&) = delete;
     ListViewSorter& operator=(const ListViewSorter&) = delete;
 
-    // Puts the sorter in front of the list's window procedure; false when the
-    // list is none, the sorter is attached already, or the platform refuses.
+    // Puts the sorter's window procedure in front of the list's; false when
+    // the list is none, the sorter is attached already, or the platform
+    // refuses.
     bool AttachToList(HWND list);
     HWND List() const { return list_; }
     // The sorter attached to a list window, or null.
@@ -56,13 +57,17 @@ public:
 protected:
     // Sees each message of the list before the list does; true when the
     // message has been answered with result, false to let the list handle it.
+    // Runs inside the sorter's window procedure, so it may call the list's own
+    // procedure through CallList.
     virtual bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // Called after the list window's last message, when the sorter has let go.
     virtual void OnLastMessage(HWND formerWindow);
 
 private:
-    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR self);
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The list's own procedure, for what the sorter passes on or asks itself.
+    LRESULT CallList(UINT message, WPARAM wParam, LPARAM lParam) const;
+    void Detach();
     static int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM how);
 
     void HandleHeaderClick(int column, int button);
@@ -83,15 +88,22 @@ private:
     void MoveSortMark(int previous, int column, bool descending) override;
     void ShowWaitCursor() override;
     void RestoreCursor() override;
+    void BeginDataChanges() override;
+    void EndDataChanges() override;
 
     ListSorter sort_;
     HWND list_ = nullptr;
+    WNDPROC previousProc_ = nullptr;  // the list's procedure before the sorter's
     bool useHeaderSortFlags_;
     unsigned options_;
     HBITMAP markBitmaps_[2] = {};  // ascending, descending
     int savedHeaderFormat_ = 0;    // what the marked column's header held before the mark
     HBITMAP savedHeaderBitmap_ = nullptr;
     HCURSOR previousCursor_ = nullptr;
+    // Whether the list's owner has its redrawing on (WM_SETREDRAW passes by
+    // here), and whether a sort holds it off meanwhile.
+    bool redrawOn_ = true;
+    bool redrawHeld_ = false;
 };
 
 // The sorter of the main window's entry list.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "listview/sort_type_array.h"
 
@@ -52,17 +53,39 @@ protected:
     ~SortCollation() = default;
 };
 
-// A sort's comparison: the column's type, the direction, the collation.
+// The records by the item data they were read from, when no two items share
+// their data: the sort can then leave every item's data as it is.
+// An open-addressed table: a sort looks up two items per comparison.
+class SortRecordIndex {
+public:
+    // False when two records have the same saved data.
+    bool Build(const SortRecord* records, int count);
+    const SortRecord* Find(intptr_t data) const;
+
+private:
+    size_t Slot(intptr_t data) const;
+
+    std::vector<const SortRecord*> slots_;  // null where free
+    unsigned shift_ = 64;
+};
+
+// A sort's comparison: the column's type, the direction, the collation, and
+// how the list's sort names its items: by their own data through the index,
+// or (without one) by the addresses of their records.
 struct SortComparison {
     SortType type;
     bool descending;
     const SortCollation* collation;
+    const SortRecordIndex* index = nullptr;
 };
 
 // -1, 0 or 1 for a before, equal to, or after b in ascending order, negated
 // when descending. Numbers compare by value (a NaN equals everything);
 // SortUnordered and SortNone compare equal.
 int CompareSortRecords(const SortRecord& a, const SortRecord& b, const SortComparison& how);
+
+// The same for two items as the list's sort hands them over, by their data.
+int CompareSortItems(intptr_t a, intptr_t b, const SortComparison& how);
 
 // The platform's three-way answers as -1, 0 or 1: a collation answers 1, 2
 // or 3 (0 on failure), a decimal comparison 0, 1 or 2 (3 for a null, a

@@ -22,5 +22,9 @@ void StartEntryListSorting(HWND list) {
 
 void ResortEntryList(HWND list) {
     ListViewSorter* sorter = ListViewSorter::AttachedTo(list);
-    if (sorter && sorter->SortColumn() >= 0) sorter->SortByColumn(sorter->SortColumn(), sorter->Descending());
+    if (!sorter || sorter->SortColumn() < 0) return;
+    // A refill inserts the rows in usage order, numbered 1, 2, 3 ...: that is
+    // the sort by "使用順" ascending already.
+    if (sorter->SortColumn() == 0 && !sorter->Descending()) return;
+    sorter->SortByColumn(sorter->SortColumn(), sorter->Descending());
 }

@@ -13,6 +13,6 @@ bool AttachEntryListSorter(HWND list);
 // column 0 ascending is the initial sort, which is the usage order itself.
 void StartEntryListSorting(HWND list);
 
-// Sorts the rows again by the current sort column and direction of the
-// sorter attached to the list (none: nothing happens).
+// After a refill: sorts the rows again by the current sort column and
+// direction of the sorter attached to the list (none: nothing happens).
 void ResortEntryList(HWND list);

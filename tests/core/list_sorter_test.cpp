@@ -34,6 +34,7 @@ public:
     bool sortFails = false;
     std::vector<std::string> calls;        // marks and cursor, in order
     std::vector<intptr_t> dataAtTextRead;  // the item's data each text read saw
+    int dataChanges = 0;
 
     void Add(intptr_t data, std::vector<std::string> cells) {
         Row row{data, {}};
@@ -48,7 +49,10 @@ public:
 
     int ItemCount() override { return static_cast<int>(rows.size()); }
     intptr_t ItemData(int item) override { return rows[static_cast<size_t>(item)].data; }
-    void SetItemData(int item, intptr_t data) override { rows[static_cast<size_t>(item)].data = data; }
+    void SetItemData(int item, intptr_t data) override {
+        rows[static_cast<size_t>(item)].data = data;
+        ++dataChanges;
+    }
     void CellText(int item, int column, std::u16string& text) override {
         const Row& row = rows[static_cast<size_t>(item)];
         dataAtTextRead.push_back(row.data);
@@ -59,10 +63,8 @@ public:
             std::reverse(rows.begin(), rows.end());  // a sort that gave up half-way
             return false;
         }
-        std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-            return CompareSortRecords(*reinterpret_cast<const SortRecord*>(a.data),
-                                      *reinterpret_cast<const SortRecord*>(b.data), how) < 0;
-        });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](const Row& a, const Row& b) { return CompareSortItems(a.data, b.data, how) < 0; });
         return true;
     }
     // Integers and reals in plain ASCII; anything else fails.
@@ -103,6 +105,8 @@ public:
     }
     void ShowWaitCursor() override { calls.push_back("wait"); }
     void RestoreCursor() override { calls.push_back("restore"); }
+    void BeginDataChanges() override { calls.push_back("begin"); }
+    void EndDataChanges() override { calls.push_back("end"); }
 };
 
 // The column of a one-column table in its order after a sort.
@@ -381,7 +385,7 @@ TEST(ListSorter, KeysAreTheFirst31BytesCutAtACharacterBoundary) {
     EXPECT_EQ(CompareSortRecords(a, b, SortComparison{SortText, false, &list}), 0);
 }
 
-TEST(ListSorter, EveryItemGetsItsOwnDataBackAndTextsAreReadBeforeItIsReplaced) {
+TEST(ListSorter, ItemsWithDataOfTheirOwnKeepItWhileSorting) {
     TableList list = OneColumn({"d", "b", "a", "c"});
     ListSorter sorter;
     sorter.SetColumnSortType(0, SortText);
@@ -389,24 +393,50 @@ TEST(ListSorter, EveryItemGetsItsOwnDataBackAndTextsAreReadBeforeItIsReplaced) {
     EXPECT_EQ(list.dataAtTextRead, (std::vector<intptr_t>{100, 101, 102, 103}));
     EXPECT_EQ(Column(list), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(list.Data(), (std::vector<intptr_t>{102, 101, 103, 100}));
+    EXPECT_EQ(list.dataChanges, 0);
+}
+
+// Items that share their data are sorted through their records, and every
+// one of them has its data back afterwards; every text is read before any
+// data changes.
+TEST(ListSorter, ItemsThatShareTheirDataAreSortedThroughTheirRecords) {
+    TableList list;
+    list.Add(7, {"d"});
+    list.Add(0, {"b"});
+    list.Add(7, {"a"});
+    list.Add(0, {"c"});
+    ListSorter sorter;
+    sorter.SetColumnSortType(0, SortText);
+    ASSERT_TRUE(sorter.SortByColumn(list, 0, false));
+    EXPECT_EQ(list.dataAtTextRead, (std::vector<intptr_t>{7, 0, 7, 0}));
+    EXPECT_EQ(Column(list), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(list.Data(), (std::vector<intptr_t>{7, 0, 0, 7}));
+    EXPECT_EQ(list.dataChanges, 8);
+    EXPECT_EQ(list.calls, (std::vector<std::string>{"wait", "begin", "end", "mark -1->0 up", "restore"}));
 }
 
 TEST(ListSorter, AFailedPlatformSortRestoresTheDataAndKeepsTheState) {
-    TableList list = OneColumn({"b", "a", "c"});
-    ListSorter sorter;
-    sorter.SetColumnSortType(0, SortText);
-    sorter.SetColumnSortType(1, SortText);
-    sorter.ShowSortMark(list, 1);
-    list.calls.clear();
-    list.sortFails = true;
-    int previous = 0;
-    EXPECT_FALSE(sorter.HeaderClick(list, 0, 0, previous));
-    EXPECT_EQ(sorter.SortColumn(), 1);
-    EXPECT_FALSE(sorter.Descending());
-    EXPECT_EQ(list.calls, (std::vector<std::string>{"wait", "restore"}));
-    // Each row still carries its own data, wherever the failed sort left it.
-    EXPECT_EQ(Column(list), (std::vector<std::string>{"c", "a", "b"}));
-    EXPECT_EQ(list.Data(), (std::vector<intptr_t>{102, 101, 100}));
+    for (bool shared : {false, true}) {
+        TableList list;
+        list.Add(100, {"b"});
+        list.Add(shared ? 100 : 101, {"a"});
+        list.Add(102, {"c"});
+        ListSorter sorter;
+        sorter.SetColumnSortType(0, SortText);
+        sorter.SetColumnSortType(1, SortText);
+        sorter.ShowSortMark(list, 1);
+        list.calls.clear();
+        list.sortFails = true;
+        int previous = 0;
+        EXPECT_FALSE(sorter.HeaderClick(list, 0, 0, previous)) << shared;
+        EXPECT_EQ(sorter.SortColumn(), 1);
+        EXPECT_FALSE(sorter.Descending());
+        EXPECT_EQ(list.calls, shared ? (std::vector<std::string>{"wait", "begin", "end", "restore"})
+                                     : (std::vector<std::string>{"wait", "restore"}));
+        // Each row still carries its own data, wherever the failed sort left it.
+        EXPECT_EQ(Column(list), (std::vector<std::string>{"c", "a", "b"}));
+        EXPECT_EQ(list.Data(), (std::vector<intptr_t>{102, shared ? 100 : 101, 100})) << shared;
+    }
 }
 
 TEST(ListSorter, TheWaitCursorOptionCanBeSwitchedOff) {
@@ -446,6 +476,22 @@ TEST(SortRecord, ComparisonsOverParsedValues) {
         EXPECT_EQ(CompareSortRecords(*c.a, *c.b, SortComparison{c.type, false, &collation}), c.ascending) << c.type;
         EXPECT_EQ(CompareSortRecords(*c.a, *c.b, SortComparison{c.type, true, &collation}), -c.ascending) << c.type;
     }
+}
+
+TEST(SortRecord, TheIndexFindsEachRecordByItsDataAndRefusesSharedData) {
+    // Item data that look like addresses of one allocation: multiples of 64.
+    std::vector<SortRecord> records(5000);
+    for (size_t i = 0; i < records.size(); ++i) records[i].savedData = static_cast<intptr_t>(0x7ff000000000 + 64 * i);
+    SortRecordIndex index;
+    ASSERT_TRUE(index.Build(records.data(), static_cast<int>(records.size())));
+    for (const SortRecord& r : records) ASSERT_EQ(index.Find(r.savedData), &r);
+    EXPECT_EQ(index.Find(0x7ff000000000 + 32), nullptr);
+    EXPECT_EQ(index.Find(0), nullptr);
+    records[4000].savedData = records[17].savedData;
+    EXPECT_FALSE(index.Build(records.data(), static_cast<int>(records.size())));
+    // Without records nothing is found.
+    EXPECT_TRUE(index.Build(records.data(), 0));
+    EXPECT_EQ(index.Find(records[0].savedData), nullptr);
 }
 
 TEST(SortRecord, PlatformAnswersBecomeThreeWayAndFailuresCountAsEqual) {
