@@ -83,3 +83,12 @@ if(YOMIX_CHMCMD AND YOMIX_HELP_SOURCES)
     VERBATIM)
   add_custom_target(yomix_help ALL DEPENDS ${CMAKE_BINARY_DIR}/bin/Yomix.chm)
 endif()
+
+# A benchmark of the entry list under the program's own main window; built
+# with the rest, run by hand (not by the test script).
+file(GLOB YOMIX_WINBENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/winbench/*.cpp)
+if(TARGET yomix_win AND YOMIX_WINBENCH_SOURCES)
+  add_executable(yomix_winbench ${YOMIX_WINBENCH_SOURCES} ${YOMIX_RC_SOURCES})
+  target_link_libraries(yomix_winbench PRIVATE yomix_win psapi)
+  target_link_options(yomix_winbench PRIVATE ${YOMIX_STATIC_RUNTIME} ${YOMIX_WIDE_ENTRY})
+endif()
