@@ -35,8 +35,8 @@ public:
     ListViewSorter& operator=(const ListViewSorter&) = delete;
 
     // Puts the sorter's window procedure in front of the list's; false when
-    // the list is none, the sorter is attached already, or the platform
-    // refuses.
+    // the list is none, the sorter is attached already, a sorter's procedure
+    // is in the list's chain already, or the platform refuses.
     bool AttachToList(HWND list);
     HWND List() const { return list_; }
     // The sorter attached to a list window, or null.

@@ -321,6 +321,49 @@ TEST_F(SortedEntryListTest, DestroyingTheListLetsGoOfIt) {
     DestroyWindow(next);
 }
 
+// A procedure put in front of the sorter's, as another component would.
+WNDPROC g_behindFront = nullptr;
+int g_frontMessages = 0;
+LRESULT CALLBACK FrontProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    ++g_frontMessages;
+    return CallWindowProcW(g_behindFront, w, m, wp, lp);
+}
+
+TEST_F(SortedEntryListTest, ASorterThatEndsBeforeItsListGivesTheListItsProcedureBack) {
+    auto listProc = [](HWND list) { return GetWindowLongPtrW(list, GWLP_WNDPROC); };
+    HWND plain = CreateList(parent_->get());
+    const LONG_PTR own = listProc(plain);
+    auto sorter = std::make_unique<ListViewSorter>(ListViewSorter::MarkMode::HeaderSortFlags);
+    ASSERT_TRUE(sorter->AttachToList(plain));
+    EXPECT_NE(listProc(plain), own);
+    sorter.reset();
+    EXPECT_EQ(listProc(plain), own);
+    EXPECT_EQ(ListViewSorter::AttachedTo(plain), nullptr);
+
+    // With another procedure in front, the sorter's stays in the chain and
+    // passes everything on to the list.
+    sorter = std::make_unique<ListViewSorter>(ListViewSorter::MarkMode::HeaderSortFlags);
+    ASSERT_TRUE(sorter->AttachToList(plain));
+    g_behindFront = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(plain, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FrontProc)));
+    sorter.reset();
+    EXPECT_EQ(listProc(plain), reinterpret_cast<LONG_PTR>(FrontProc));
+    EXPECT_EQ(ListViewSorter::AttachedTo(plain), nullptr);
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = 50;
+    EXPECT_EQ(SendMessageW(plain, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column)), 0);
+    LVITEMW item{};
+    item.mask = LVIF_PARAM;
+    item.lParam = 42;
+    EXPECT_EQ(SendMessageW(plain, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), 0);
+    EXPECT_EQ(SendMessageW(plain, LVM_GETITEMCOUNT, 0, 0), 1);
+    EXPECT_GT(g_frontMessages, 0);
+    // No second sorter while the first one's procedure is still in the chain.
+    ListViewSorter again(ListViewSorter::MarkMode::HeaderSortFlags);
+    EXPECT_FALSE(again.AttachToList(plain));
+    DestroyWindow(plain);
+}
+
 // ---- the bitmap marks --------------------------------------------------------
 
 HBITMAP SolidBitmap(COLORREF colour) {
