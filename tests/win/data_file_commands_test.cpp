@@ -221,11 +221,10 @@ TEST_F(DataFileCommandTest, OpenOfAFileWithoutTheHeaderWarnsAndKeepsThePreviousS
 
 TEST_F(DataFileCommandTest, OpenOfTheOpenFileSavesItFirstAndReadsItBack) {
     AddRow(L"c");
-    Entry* before = main_.RowEntry(0);
     g_chooser.answer = main_.DataPath();
     main_.Command(IDM_OPEN_DATA_FILE);
     EXPECT_EQ(main_.Keys(), (Strings{L"c", L"a", L"b"}));
-    EXPECT_NE(main_.RowEntry(0), before);  // read back, not kept
+    EXPECT_EQ(NextStartKeys(), (Strings{L"c", L"a", L"b"}));  // saved before it was read back
     EXPECT_FALSE(main_.store()->dirty);
     EXPECT_TRUE(main_.UsageCountsDown());
 }
