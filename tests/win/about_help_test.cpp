@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -142,7 +143,11 @@ TEST(Help, MissingFileShowsNothing) {
 }
 
 TEST(Help, HelpFileAndF1OpenTheViewer) {
-    if (!SysFileExists(ExecutableDirectory() + "Yomix.chm")) GTEST_SKIP() << "no Yomix.chm beside the tests (no CHM compiler)";
+    if (!SysFileExists(ExecutableDirectory() + "Yomix.chm")) {
+        // The full test run installs the CHM compiler: there a missing file is a fault.
+        if (std::getenv("YOMIX_REQUIRE_HELP")) FAIL() << "no Yomix.chm beside the tests";
+        GTEST_SKIP() << "no Yomix.chm beside the tests (no CHM compiler)";
+    }
     InstanceScope instance;
     TestWindow window(CommandsToMainProc, WS_OVERLAPPEDWINDOW, 100, 100, 300, 200);
     EXPECT_TRUE(OpenHelp(window.get())) << "the shell refused the help file";

@@ -11,6 +11,7 @@
 
 #include "app/app_state_win32.h"
 #include "dict/entry_store.h"
+#include "list_cells.h"
 #include "shell_test_support.h"
 #include "text/wintext_win32.h"
 
@@ -66,31 +67,10 @@ protected:
         return e;
     }
 
-    int Rows() const { return static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)); }
-
-    std::wstring Text(int row, int column) const {
-        wchar_t buffer[256] = {};
-        LVITEMW item{};
-        item.iSubItem = column;
-        item.pszText = buffer;
-        item.cchTextMax = 256;
-        SendMessageW(list_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-        return buffer;
-    }
-
-    Entry* RowEntry(int row) const {
-        LVITEMW item{};
-        item.mask = LVIF_PARAM;
-        item.iItem = row;
-        SendMessageW(list_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        return reinterpret_cast<Entry*>(item.lParam);
-    }
-
-    std::vector<std::wstring> Keys() const {
-        std::vector<std::wstring> keys;
-        for (int row = 0; row < Rows(); ++row) keys.push_back(Text(row, 1));
-        return keys;
-    }
+    int Rows() const { return listcells::RowCount(list_); }
+    std::wstring Text(int row, int column) const { return listcells::CellText(list_, row, column); }
+    Entry* RowEntry(int row) const { return listcells::RowEntry(list_, row); }
+    std::vector<std::wstring> Keys() const { return listcells::ColumnTexts(list_, 1); }
 
     void Select(int row, bool on) {
         LVITEMW item{};

@@ -12,6 +12,7 @@
 
 #include "app/app_state_win32.h"
 #include "dict/entry_store.h"
+#include "list_cells.h"
 #include "mainwnd/entry_list_sorting_win32.h"
 #include "mainwnd/entry_list_win32.h"
 #include "shell_test_support.h"
@@ -76,23 +77,9 @@ void ClickHeader(HWND list, int column, bool right = false) {
     SendMessageW(header, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
 }
 
-std::wstring CellText(HWND list, int row, int column) {
-    wchar_t buffer[256] = {};
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = buffer;
-    item.cchTextMax = 256;
-    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return buffer;
-}
-
-int RowCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
-
-std::vector<std::wstring> ColumnTexts(HWND list, int column) {
-    std::vector<std::wstring> texts;
-    for (int row = 0; row < RowCount(list); ++row) texts.push_back(CellText(list, row, column));
-    return texts;
-}
+using listcells::CellText;
+using listcells::ColumnTexts;
+using listcells::RowCount;
 
 // The entry list as the main window has it, with a sorter of its own.
 class SortedEntryListTest : public ::testing::Test {
@@ -141,13 +128,7 @@ protected:
         }
     }
 
-    Entry* RowEntry(int row) const {
-        LVITEMW item{};
-        item.mask = LVIF_PARAM;
-        item.iItem = row;
-        SendMessageW(list_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        return reinterpret_cast<Entry*>(item.lParam);
-    }
+    Entry* RowEntry(int row) const { return listcells::RowEntry(list_, row); }
 
     std::unique_ptr<TestWindow> parent_;
     HWND list_ = nullptr;

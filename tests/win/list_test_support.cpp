@@ -13,6 +13,7 @@
 #include "app/main_window_win32.h"
 #include "app/store_callbacks_win32.h"
 #include "dict/entry_store.h"
+#include "list_cells.h"
 #include "mainwnd/entry_list_sorting_win32.h"
 #include "mainwnd/entry_list_win32.h"
 #include "mainwnd/filter_dialog_win32.h"
@@ -209,31 +210,13 @@ void MainWindowStandIn::Start(std::initializer_list<const wchar_t*> rows) {
 
 void MainWindowStandIn::Command(int id) { SendMessageW(window_, WM_COMMAND, static_cast<WPARAM>(id), 0); }
 
-int MainWindowStandIn::Rows() const { return static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)); }
+int MainWindowStandIn::Rows() const { return listcells::RowCount(list_); }
 
-std::wstring MainWindowStandIn::Text(int row, int column) const {
-    wchar_t buffer[256] = {};
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = buffer;
-    item.cchTextMax = 256;
-    SendMessageW(list_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return buffer;
-}
+std::wstring MainWindowStandIn::Text(int row, int column) const { return listcells::CellText(list_, row, column); }
 
-Entry* MainWindowStandIn::RowEntry(int row) const {
-    LVITEMW item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    if (!SendMessageW(list_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
-    return reinterpret_cast<Entry*>(item.lParam);
-}
+Entry* MainWindowStandIn::RowEntry(int row) const { return listcells::RowEntry(list_, row); }
 
-std::vector<std::wstring> MainWindowStandIn::Keys() const {
-    std::vector<std::wstring> keys;
-    for (int row = 0; row < Rows(); ++row) keys.push_back(Text(row, 1));
-    return keys;
-}
+std::vector<std::wstring> MainWindowStandIn::Keys() const { return listcells::ColumnTexts(list_, 1); }
 
 std::vector<std::wstring> MainWindowStandIn::StoreKeys() const {
     std::vector<std::wstring> keys;

@@ -48,6 +48,23 @@ LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 bool SameKey(KeyCombo a, KeyCombo b) { return KeyComboValue(a) == KeyComboValue(b); }
 
+// Field by field, so that a failure names what changed.
+void ExpectSameSettings(const Settings& a, const Settings& b) {
+    EXPECT_EQ(a.maxStringLen, b.maxStringLen);
+    EXPECT_EQ(a.maxDataSave, b.maxDataSave);
+    EXPECT_EQ(a.keyDownWait, b.keyDownWait);
+    EXPECT_EQ(a.unuseEveryTime, b.unuseEveryTime);
+    EXPECT_EQ(a.defaultFlags, b.defaultFlags);
+    EXPECT_EQ(std::memcmp(a.sideDotList, b.sideDotList, sizeof a.sideDotList), 0);
+    EXPECT_EQ(std::memcmp(a.sideLineList, b.sideLineList, sizeof a.sideLineList), 0);
+    EXPECT_EQ(std::memcmp(a.noteList, b.noteList, sizeof a.noteList), 0);
+    EXPECT_EQ(a.rubyType, b.rubyType);
+    EXPECT_STREQ(a.dataFile, b.dataFile);
+    EXPECT_EQ(a.getKeyString, b.getKeyString);
+    EXPECT_EQ(a.rubyDlgWidth, b.rubyDlgWidth);
+    EXPECT_EQ(a.rubyDlgHeight, b.rubyDlgHeight);
+}
+
 std::string Sjis(const std::wstring& wide) { return ToSjis(wide); }
 
 // The INI file beside the test program, which the sheet writes on OK: its
@@ -308,7 +325,7 @@ TEST_F(SettingsSheetTest, CancelAfterChangesOnBothPagesChangesNothing) {
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(std::memcmp(&blockBefore, &block_, sizeof block_), 0);
-    EXPECT_EQ(std::memcmp(&settingsBefore, &g_settings, sizeof g_settings), 0);
+    ExpectSameSettings(settingsBefore, g_settings);
     EXPECT_EQ(ini_.Read(), iniBefore);
 }
 
