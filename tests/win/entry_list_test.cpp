@@ -39,10 +39,7 @@ class EntryListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         parent_ = std::make_unique<TestWindow>(ListParentProc, WS_OVERLAPPEDWINDOW, 0, 0, 600, 400);
-        list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                                WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 500, 300,
-                                parent_->get(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(1000)),
-                                GetModuleHandleW(nullptr), nullptr);
+        list_ = listcells::CreateEntryListView(parent_->get(), 500, 300);
         ASSERT_TRUE(list_);
         InsertListColumns(list_);
         store_ = CreateEntryStore(30000, 50, StoreCallbacks{});

@@ -1,4 +1,5 @@
-// Readers of a report-view list's rows, as the list tests look at them.
+// The list tests' entry lists: one made with the main window's styles, and
+// readers of its rows.
 #pragma once
 
 #include <windows.h>
@@ -7,9 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "res/resource.h"
+
 struct Entry;
 
 namespace listcells {
+
+// A report-view list with the main window's styles and control id, at the
+// parent's top left corner; no columns yet.
+inline HWND CreateEntryListView(HWND parent, int width, int height) {
+    HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_SHOWSELALWAYS | LVS_REPORT, 0, 0, width,
+                                height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_ENTRY_LIST)),
+                                GetModuleHandleW(nullptr), nullptr);
+    if (list) SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    return list;
+}
 
 inline int RowCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
 

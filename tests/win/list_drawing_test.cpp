@@ -15,6 +15,7 @@
 
 #include "app/app_state_win32.h"
 #include "dict/entry_store.h"
+#include "list_cells.h"
 #include "mainwnd/entry_list_win32.h"
 #include "shell_test_support.h"
 
@@ -118,11 +119,7 @@ class ListDrawingTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         parent_ = new TestWindow(DrawParentProc, WS_OVERLAPPEDWINDOW, 0, 0, 640, 360);
-        list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 600, 300,
-                                parent_->get(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(1000)),
-                                GetModuleHandleW(nullptr), nullptr);
-        SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+        list_ = listcells::CreateEntryListView(parent_->get(), 600, 300);
         InsertListColumns(list_);
         ShowWindow(parent_->get(), SW_SHOW);
         SetForegroundWindow(parent_->get());

@@ -47,14 +47,7 @@ LRESULT CALLBACK SortParentProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(w, m, wp, lp);
 }
 
-HWND CreateList(HWND parent, DWORD extraStyle = 0) {
-    HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                                WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | extraStyle, 0, 0, 560, 300,
-                                parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(1000)),
-                                GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    return list;
-}
+HWND CreateList(HWND parent) { return listcells::CreateEntryListView(parent, 560, 300); }
 
 HWND HeaderOf(HWND list) { return reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)); }
 

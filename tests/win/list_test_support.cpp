@@ -181,10 +181,7 @@ MainWindowStandIn::MainWindowStandIn(unsigned maxDataSave) {
     if (!atom) return;
     window_ = CreateWindowExW(0, L"YomixListTestMain", L"Yomix", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40, 600,
                               400, nullptr, LoadMenuW(instance, MAKEINTRESOURCEW(IDR_MAIN_MENU)), instance, nullptr);
-    list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_SHOWSELALWAYS | LVS_REPORT, 0, 0, 580, 340, window_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_ENTRY_LIST)), instance, nullptr);
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    list_ = listcells::CreateEntryListView(window_, 580, 340);
     sorter_.AttachToList(list_);
     InsertListColumns(list_);
     StartEntryListSorting(list_);
