@@ -88,7 +88,7 @@ for _ in 1 2 3 4 5; do
     out=$(mktemp)
     probe wait-text 《かんじ》 10 "$NP" >"$out" &
     waiter=$!
-    for _ in $(seq 100); do grep -q waiting "$out" && break; sleep 0.02; done
+    e2e_until 100 0.02 grep -q waiting "$out"
     t0=$(date +%s%3N)
     e2e_key F12
     wait "$waiter"
@@ -172,7 +172,7 @@ garbage_key() {  # garbage_key KIND: the key the dialog shows, then its byte cou
     log=$(mktemp)
     probe fake-editor "ごみ - メモ帳" "$1" 60 >"$log" &
     local editor=$!
-    for _ in $(seq 100); do grep -q '^ready' "$log" && break; sleep 0.1; done
+    e2e_until 100 0.1 grep -q '^ready' "$log"
     e2e_pointer_to "ごみ - メモ帳"
     e2e_key F12
     local dlg info

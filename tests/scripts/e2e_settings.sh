@@ -91,10 +91,7 @@ sheet=$(start_to_sheet "$FIRST")
 e2e_check "a first start opens the sheet" test -n "$sheet"
 probe dialog-command "$sheet" 1 >/dev/null
 e2e_check "OK closes the sheet" probe wait-gone "$SHEET" 15
-for _ in $(seq 150); do
-    case $(probe window-title YOMIXMAIN) in *" - Yomix") break ;; esac
-    sleep 0.2
-done
+e2e_until 150 0.2 e2e_title_names_data_file
 e2e_expect "start-up goes on with the data file" "YomixData.tsv - Yomix" "$(probe window-title YOMIXMAIN)"
 e2e_expect "the default title is saved" '" - メモ帳"' "$(ini_value "$FIRST" Title)"
 sleep 1
@@ -122,10 +119,7 @@ e2e_check "a message box says the start was given up" test -n "$box"
 e2e_expect "the box has no owner" 0x0 "${box#* }"
 probe dialog-click "${box%% *}" 1 >/dev/null
 gone=no
-for _ in $(seq 60); do
-    probe pid-alive "$pid" || { gone=yes; break; }
-    sleep 0.5
-done
+e2e_until 60 0.5 e2e_pid_gone "$pid" && gone=yes
 e2e_expect "the program ends after the message" yes "$gone"
 e2e_check "no title was written" test -z "$(ini_value "$CANCEL" Title 2>/dev/null)"
 

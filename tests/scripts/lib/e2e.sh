@@ -24,6 +24,13 @@
 #       its Windows process id.
 #   e2e_yomix_alive
 #       Succeeds while that process runs.
+#   e2e_title_names_data_file
+#       Succeeds once the main window's title names the loaded data file.
+#   e2e_pid_gone PID
+#       Succeeds when no Windows process PID runs (or PID is empty).
+#   e2e_until TRIES SECONDS COMMAND...
+#       Runs COMMAND until it succeeds, at most TRIES times, SECONDS apart;
+#       fails when it never did.
 #   e2e_stop_yomix
 #       Command 40003 ("終了"); waits until the process has ended.
 #   e2e_start_notepad [FILE]
@@ -114,25 +121,37 @@ e2e_start_yomix() {
     E2E_YOMIX_PID=
     probe wait-exists YOMIXMAIN 30 >/dev/null || { echo "e2e: the program did not start" >&2; return 1; }
     E2E_YOMIX_PID=$(probe window-pid YOMIXMAIN)
-    # The title names the data file once it is loaded; the tray icon and the
-    # hook follow just before the main loop starts.
-    for _ in $(seq 150); do
-        case $(probe window-title YOMIXMAIN) in *" - Yomix") break ;; esac
-        sleep 0.2
-    done
+    # The tray icon and the hook follow the data file just before the main
+    # loop starts.
+    e2e_until 150 0.2 e2e_title_names_data_file
     sleep 1
 }
 
+e2e_title_names_data_file() {
+    case $(probe window-title YOMIXMAIN) in *" - Yomix") return 0 ;; esac
+    return 1
+}
+
+e2e_pid_gone() {
+    [ -z "$1" ] || ! probe pid-alive "$1"
+}
+
 e2e_yomix_alive() {
-    [ -n "$E2E_YOMIX_PID" ] && probe pid-alive "$E2E_YOMIX_PID"
+    ! e2e_pid_gone "$E2E_YOMIX_PID"
 }
 
 e2e_stop_yomix() {
     probe send-command YOMIXMAIN 40003 >/dev/null
     probe wait-gone YOMIXMAIN 20 || return 1
-    for _ in $(seq 60); do
-        e2e_yomix_alive || return 0
-        sleep 0.5
+    e2e_until 60 0.5 e2e_pid_gone "$E2E_YOMIX_PID"
+}
+
+e2e_until() {
+    local tries=$1 delay=$2 i
+    shift 2
+    for ((i = 0; i < tries; i++)); do
+        "$@" && return 0
+        sleep "$delay"
     done
     return 1
 }
