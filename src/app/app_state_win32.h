@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "dict/entry_store.h"
 #include "hook/shared_block.h"
+#include "hook/shared_hwnd_win32.h"
 
 struct AppState {
     HINSTANCE instance = nullptr;
@@ -24,7 +25,3 @@ struct AppState {
 
 extern AppState g_app;
 extern Settings g_settings;
-
-// Window handles travel through the shared block as 32-bit values.
-inline HWND HwndFromShared(uint32_t v) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(v)); }
-inline uint32_t HwndToShared(HWND h) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)); }

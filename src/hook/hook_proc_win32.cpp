@@ -7,16 +7,13 @@
 
 #include "hook/hook_internal_win32.h"
 #include "hook/hook_match.h"
+#include "hook/shared_hwnd_win32.h"
 
 namespace {
 
 // Keys whose key-down was swallowed and whose key-up is still to come. Used by
 // the hook thread alone.
 bool g_swallowed[256];
-
-// Window handles travel through the block as 32-bit values.
-HWND HwndFromShared(uint32_t v) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(v)); }
-uint32_t HwndToShared(HWND h) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)); }
 
 uint8_t HeldModifiers() {
     uint8_t held = 0;
