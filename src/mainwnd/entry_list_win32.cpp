@@ -216,14 +216,17 @@ void HandleListDisplayInfo(NMLVDISPINFOW* info) {
     info->item.pszText = text.data();
 }
 
-Entry* SingleSelectedEntry() {
-    HWND list = g_app.listView;
-    if (!list || SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) != 1) return nullptr;
-    int row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-    if (row < 0) return nullptr;
+Entry* RowEntry(HWND list, int row) {
     LVITEMW item{};
     item.mask = LVIF_PARAM;
     item.iItem = row;
     if (!SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
     return reinterpret_cast<Entry*>(item.lParam);
+}
+
+Entry* SingleSelectedEntry() {
+    HWND list = g_app.listView;
+    if (!list || SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) != 1) return nullptr;
+    int row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    return row < 0 ? nullptr : RowEntry(list, row);
 }

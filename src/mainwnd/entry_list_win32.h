@@ -33,6 +33,9 @@ bool MoveEntryRowToTop(Entry* entry);
 // LVN_GETDISPINFOW: the text of the requested column.
 void HandleListDisplayInfo(NMLVDISPINFOW* info);
 
+// The entry a row of the list stands for; null when there is no such row.
+Entry* RowEntry(HWND list, int row);
+
 // The entry of the only selected row; null when none or several rows are
 // selected or the row carries no entry.
 Entry* SingleSelectedEntry();

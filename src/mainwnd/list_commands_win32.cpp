@@ -20,14 +20,6 @@ int SelectedRowCount(HWND list) {
     return list ? static_cast<int>(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0)) : 0;
 }
 
-Entry* RowEntry(HWND list, int row) {
-    LVITEMW item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    if (!SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
-    return reinterpret_cast<Entry*>(item.lParam);
-}
-
 bool AskToDelete(HWND owner, int count) {
     wchar_t text[64];
     std::swprintf(text, 64, L"選択された %d 個の項目を削除しますか？", count);
