@@ -6,11 +6,9 @@
 #include "dict/entry_store.h"
 #include "text/sjis.h"
 
-namespace {
-
-// The texts come from fixed buffers; one that lost its NUL still ends at
-// the buffer's end.
 std::string_view FilterText(const char (&text)[FilterTextSize]) { return {text, strnlen(text, FilterTextSize)}; }
+
+namespace {
 
 bool TextConditionHolds(int32_t on, const char (&text)[FilterTextSize], const char* field) {
     std::string_view needle = FilterText(text);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 struct Entry;
 
@@ -23,6 +24,9 @@ struct FilterState {
     int32_t everyTimeOn;
     int32_t everyTimeNo;           // 0: entries with FlagEveryTime, 1: entries without it
 };
+
+// One of the two texts; a buffer that lost its NUL still ends at its end.
+std::string_view FilterText(const char (&text)[FilterTextSize]);
 
 // Whether the filter view shows the entry. The conditions combine with AND;
 // an empty text asks for nothing. Containment is byte-exact and a match

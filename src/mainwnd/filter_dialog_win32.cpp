@@ -42,8 +42,6 @@ void ApplyEnablingRule(HWND dialog) {
     }
 }
 
-std::string_view StateText(const char (&text)[FilterTextSize]) { return {text, strnlen(text, FilterTextSize)}; }
-
 void StoreText(char (&text)[FilterTextSize], const std::string& value) {
     size_t n = value.size() < FilterTextMax ? value.size() : FilterTextMax;
     std::memcpy(text, value.data(), n);
@@ -61,8 +59,8 @@ void ShowState(HWND dialog, const FilterState& state) {
                      state.directNo == 0 ? IDC_FILTER_DIRECT_YES : IDC_FILTER_DIRECT_NO);
     CheckRadioButton(dialog, IDC_FILTER_EVERY_TIME_YES, IDC_FILTER_EVERY_TIME_NO,
                      state.everyTimeNo == 0 ? IDC_FILTER_EVERY_TIME_YES : IDC_FILTER_EVERY_TIME_NO);
-    SetDlgItemTextSjis(dialog, IDC_FILTER_KEY_TEXT, StateText(state.keyText));
-    SetDlgItemTextSjis(dialog, IDC_FILTER_RUBY_TEXT, StateText(state.rubyText));
+    SetDlgItemTextSjis(dialog, IDC_FILTER_KEY_TEXT, FilterText(state.keyText));
+    SetDlgItemTextSjis(dialog, IDC_FILTER_RUBY_TEXT, FilterText(state.rubyText));
     ApplyEnablingRule(dialog);
 }
 
