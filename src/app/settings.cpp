@@ -7,6 +7,7 @@
 #include "app/filesys.h"
 #include "app/ini_file.h"
 #include "app/keyboard_layout.h"
+#include "hook/hook_match.h"
 #include "notation/notation.h"
 #include "text/sjis.h"
 
@@ -163,7 +164,7 @@ bool SaveSheetSettings(std::string_view iniPath, const Settings& settings, const
         ok &= SetInt(doc, "UseHotKey2", block.useHotKey2);
         ok &= SetInt(doc, "UseHotKey3", block.useHotKey3);
         // Quoted so that the profile rules keep the title's outer blanks.
-        std::string title = "\"" + std::string(block.title, strnlen(block.title, sizeof block.title)) + "\"";
+        std::string title = "\"" + std::string(SharedTitle(block)) + "\"";
         ok &= IniSetString(doc, kSection, "Title", title.c_str());
         ok &= SetInt(doc, "MatchType", block.matchType);
         ok &= SetInt(doc, "GetKeyString", settings.getKeyString);

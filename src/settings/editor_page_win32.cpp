@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app_state_win32.h"
+#include "hook/hook_match.h"
 #include "res/settings_ids.h"
 #include "rubydlg/text_limit_win32.h"
 #include "settings/key_chooser_win32.h"
@@ -60,7 +61,7 @@ void Initialise(HWND page) {
     g_sheet.selWordField = GetDlgItem(page, IDC_SEL_WORD_KEY);
     g_sheet.selWordButton = GetDlgItem(page, IDC_SEL_WORD_KEY_CHOOSE);
 
-    SetDlgItemTextSjis(page, IDC_TITLE, std::string(w.title, strnlen(w.title, sizeof w.title)));
+    SetDlgItemTextSjis(page, IDC_TITLE, SharedTitle(w));
     for (const char* item : kMatchItems)
         SendDlgItemMessageW(page, IDC_MATCH_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(item).c_str()));
     // A stored value outside the list selects nothing.
