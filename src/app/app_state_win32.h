@@ -7,7 +7,7 @@
 #include "app/settings.h"
 #include "dict/entry_store.h"
 #include "hook/shared_block.h"
-#include "hook/shared_hwnd_win32.h"
+#include "hook/shared_slots_win32.h"
 
 struct AppState {
     HINSTANCE instance = nullptr;

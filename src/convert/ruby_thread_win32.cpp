@@ -14,15 +14,13 @@
 
 namespace {
 
-volatile LONG* Slot(uint32_t* table, uint32_t i) { return reinterpret_cast<volatile LONG*>(&table[i]); }
-
 // Sets the first slot equal to `from` to `to`; 1 when one was found. The
 // exchange keeps two threads from taking the same slot.
 int ReplaceFirst(uint32_t* table, HWND from, HWND to) {
     const LONG fromValue = static_cast<LONG>(HwndToShared(from));
     const LONG toValue = static_cast<LONG>(HwndToShared(to));
     for (uint32_t i = 0; i < SharedTableSize; ++i) {
-        if (InterlockedCompareExchange(Slot(table, i), toValue, fromValue) == fromValue) return 1;
+        if (InterlockedCompareExchange(SharedSlot(table, i), toValue, fromValue) == fromValue) return 1;
     }
     return 0;
 }
@@ -128,7 +126,7 @@ RubyJob* CurrentRubyJob() { return static_cast<RubyJob*>(TlsGetValue(g_app.tlsSl
 
 int RegisterDialog(HWND dialog) {
     for (uint32_t i = 0; i < SharedTableSize; ++i) {
-        volatile LONG* slot = Slot(g_app.shared->dialogs, i);
+        volatile LONG* slot = SharedSlot(g_app.shared->dialogs, i);
         LONG seen = *slot;
         // A slot is free when it holds no live window (0 counts as free).
         while (!IsWindow(HwndFromShared(static_cast<uint32_t>(seen)))) {
@@ -146,7 +144,7 @@ int ClearOwnerEntry(HWND owner) { return owner ? ReplaceFirst(g_app.shared->owne
 
 void CancelAllDialogs() {
     for (uint32_t i = 0; i < SharedTableSize; ++i) {
-        HWND dialog = HwndFromShared(static_cast<uint32_t>(*Slot(g_app.shared->dialogs, i)));
+        HWND dialog = HwndFromShared(static_cast<uint32_t>(*SharedSlot(g_app.shared->dialogs, i)));
         SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     }
 }

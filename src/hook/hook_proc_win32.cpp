@@ -7,7 +7,7 @@
 
 #include "hook/hook_internal_win32.h"
 #include "hook/hook_match.h"
-#include "hook/shared_hwnd_win32.h"
+#include "hook/shared_slots_win32.h"
 
 namespace {
 
@@ -43,20 +43,19 @@ bool WindowTitleMatches(HWND window, std::string_view pattern, int32_t matchType
 // Returns the slot taken, SharedTableSize when the table is full (the request
 // goes ahead unlisted), or -1 when the window is listed already.
 int ClaimOwner(HWND window) {
-    volatile LONG* owners = reinterpret_cast<volatile LONG*>(g_sharedBlock.owners);
     LONG value = static_cast<LONG>(HwndToShared(window));
     for (uint32_t i = 0; i < SharedTableSize; ++i) {
-        if (owners[i] == value) return -1;
+        if (*SharedSlot(g_sharedBlock.owners, i) == value) return -1;
     }
     for (uint32_t i = 0; i < SharedTableSize; ++i) {
-        if (InterlockedCompareExchange(&owners[i], value, 0) == 0) return static_cast<int>(i);
+        if (InterlockedCompareExchange(SharedSlot(g_sharedBlock.owners, i), value, 0) == 0) return static_cast<int>(i);
     }
     return SharedTableSize;
 }
 
 void ReleaseOwner(int slot) {
     if (slot >= 0 && slot < static_cast<int>(SharedTableSize))
-        InterlockedExchange(reinterpret_cast<volatile LONG*>(&g_sharedBlock.owners[slot]), 0);
+        InterlockedExchange(SharedSlot(g_sharedBlock.owners, static_cast<uint32_t>(slot)), 0);
 }
 
 // The window that is to receive the injected keys: the focus of the
