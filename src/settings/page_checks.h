@@ -32,5 +32,5 @@ struct EditorPageValues {
 MissingField FirstMissingKeysPageField(const KeysPageValues& v);
 MissingField FirstMissingEditorPageField(const EditorPageValues& v);
 
-// label followed by "が未入力です。".
+// label followed by "が未入力です。", the message of every empty required field.
 std::string NotEnteredMessage(const char* label);
