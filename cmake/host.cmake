@@ -38,3 +38,23 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND YOMIX_FUZZ_SOURCES)
     target_link_options(fuzz_${stem} PRIVATE -fsanitize=fuzzer,address,undefined)
   endforeach()
 endif()
+
+# The reading dictionary YomixReadings.dic beside yomix-tool, compiled from
+# the open dictionary that scripts/setup unpacks into the build tree. Rebuilt
+# only when its sources or the generator change; without the sources the
+# build goes on and the programs run without it.
+set(YOMIX_JDIC_DIR ${CMAKE_SOURCE_DIR}/build/third-party/naist-jdic/usr/share/mecab/dic/naist-jdic-eucjp
+    CACHE PATH "Folder of naist-jdic.csv and matrix.def")
+add_executable(make_readings_dic ${CMAKE_SOURCE_DIR}/gen/make_readings_dic.cpp)
+target_link_libraries(make_readings_dic PRIVATE yomix_core)
+if(EXISTS ${YOMIX_JDIC_DIR}/naist-jdic.csv AND EXISTS ${YOMIX_JDIC_DIR}/matrix.def)
+  set(YOMIX_READINGS_DIC ${CMAKE_BINARY_DIR}/bin/YomixReadings.dic)
+  add_custom_command(OUTPUT ${YOMIX_READINGS_DIC}
+    COMMAND make_readings_dic ${YOMIX_JDIC_DIR}/naist-jdic.csv ${YOMIX_JDIC_DIR}/matrix.def ${YOMIX_READINGS_DIC}
+    DEPENDS make_readings_dic ${YOMIX_JDIC_DIR}/naist-jdic.csv ${YOMIX_JDIC_DIR}/matrix.def
+    COMMENT "Compiling the reading dictionary YomixReadings.dic"
+    VERBATIM)
+  add_custom_target(yomix_readings_dic ALL DEPENDS ${YOMIX_READINGS_DIC})
+else()
+  message(STATUS "No ${YOMIX_JDIC_DIR}/naist-jdic.csv: building without the reading dictionary")
+endif()

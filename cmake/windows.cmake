@@ -92,3 +92,17 @@ if(TARGET yomix_win AND YOMIX_WINBENCH_SOURCES)
   target_link_libraries(yomix_winbench PRIVATE yomix_win psapi)
   target_link_options(yomix_winbench PRIVATE ${YOMIX_STATIC_RUNTIME} ${YOMIX_WIDE_ENTRY})
 endif()
+
+# The reading dictionary beside Yomix.exe: the host tree compiles it (its
+# generator runs on the build machine); copied when the host tree has one.
+set(YOMIX_HOST_READINGS_DIC ${CMAKE_SOURCE_DIR}/build/host/bin/YomixReadings.dic
+    CACHE FILEPATH "YomixReadings.dic compiled by the host tree")
+if(EXISTS ${YOMIX_HOST_READINGS_DIC})
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/bin/YomixReadings.dic
+    COMMAND ${CMAKE_COMMAND} -E copy ${YOMIX_HOST_READINGS_DIC} ${CMAKE_BINARY_DIR}/bin/YomixReadings.dic
+    DEPENDS ${YOMIX_HOST_READINGS_DIC}
+    VERBATIM)
+  add_custom_target(yomix_readings_dic ALL DEPENDS ${CMAKE_BINARY_DIR}/bin/YomixReadings.dic)
+else()
+  message(STATUS "No ${YOMIX_HOST_READINGS_DIC} (build the host tree first): Yomix.exe goes without the reading dictionary")
+endif()

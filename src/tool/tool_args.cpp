@@ -13,7 +13,7 @@ struct CommandName {
 constexpr CommandName kCommands[] = {
     {"format", ToolCommand::Format, 2}, {"list", ToolCommand::List, 1},   {"check", ToolCommand::Check, 1},
     {"lookup", ToolCommand::Lookup, 2}, {"add", ToolCommand::Add, 3},     {"remove", ToolCommand::Remove, 2},
-    {"help", ToolCommand::Help, 0},
+    {"readings", ToolCommand::Readings, 1}, {"help", ToolCommand::Help, 0},
 };
 
 struct KindName {
@@ -25,13 +25,14 @@ constexpr KindName kKinds[] = {
     {"ruby", KindRuby}, {"sidedots", KindSideDots}, {"sidelines", KindSideLines}, {"note", KindNote}};
 
 // Options that only some commands take.
-enum : unsigned { ForFormat = 1, ForLookup = 2, ForAdd = 4 };
+enum : unsigned { ForFormat = 1, ForLookup = 2, ForAdd = 4, ForReadings = 8 };
 
 unsigned CommandBit(ToolCommand c) {
     switch (c) {
     case ToolCommand::Format: return ForFormat;
     case ToolCommand::Lookup: return ForLookup;
     case ToolCommand::Add: return ForAdd;
+    case ToolCommand::Readings: return ForReadings;
     default: return 0;
     }
 }
@@ -138,7 +139,7 @@ bool ParseToolArguments(const std::vector<std::string>& args, ToolOptions& optio
         } else if (name == "--batch") {
             if (!noValue()) return false;
             options.batch = true;
-            commands = ForFormat;
+            commands = ForFormat | ForReadings;
         } else if (name == "--kind") {
             if (!takeValue()) return false;
             const KindName* found = nullptr;
@@ -151,6 +152,10 @@ bool ParseToolArguments(const std::vector<std::string>& args, ToolOptions& optio
             }
             options.kind = found->kind;
             commands = ForFormat;
+        } else if (name == "--dict") {
+            if (!takeValue()) return false;
+            options.dictionary = value;
+            commands = ForReadings;
         } else if (name == "--every-time" || name == "--direct" || name == "--replace") {
             if (!noValue()) return false;
             (name == "--every-time" ? options.everyTime : name == "--direct" ? options.direct : options.replace) = true;
@@ -204,6 +209,12 @@ const char ToolUsage[] =
     "                 add an entry (--replace: update an existing key in place)\n"
     "  remove FILE KEY\n"
     "                 remove the first entry with KEY\n"
+    "  readings [--dict FILE] WORD\n"
+    "                 the readings the built-in dictionary proposes for WORD, best\n"
+    "                 first, on one line separated by tabs (FILE: default\n"
+    "                 YomixReadings.dic beside the tool)\n"
+    "  readings --batch [--dict FILE]\n"
+    "                 the same for every line of stdin, one line each (empty: none)\n"
     "\n"
     "options:\n"
     "  --sjis                 arguments, stdin, stdout and stderr are cp932 bytes\n"

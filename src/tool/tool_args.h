@@ -7,7 +7,7 @@
 
 #include "notation/notation.h"
 
-enum class ToolCommand { None, Help, Format, List, Check, Lookup, Add, Remove };
+enum class ToolCommand { None, Help, Format, List, Check, Lookup, Add, Remove, Readings };
 
 struct ToolOptions {
     ToolCommand command = ToolCommand::None;
@@ -20,6 +20,7 @@ struct ToolOptions {
     bool everyTime = false;
     bool direct = false;
     bool replace = false;
+    std::string dictionary;        // readings --dict FILE; empty: the one beside the tool
     std::vector<std::string> operands;
 };
 

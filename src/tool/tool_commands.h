@@ -9,3 +9,4 @@ int RunCheck(ToolContext& context);
 int RunLookup(ToolContext& context);
 int RunAdd(ToolContext& context);
 int RunRemove(ToolContext& context);
+int RunReadings(ToolContext& context);

@@ -83,3 +83,16 @@ void ToolContext::Out(std::string_view text) {
 }
 
 void ToolContext::Err(std::string_view text) { WriteStandardStream(ToolStream::Error, text, !options.sjis); }
+
+// The lines of stdin without their LF or CR LF; a last line without an end counts.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        size_t lf = text.find('\n');
+        std::string_view line = text.substr(0, lf);
+        text = lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
+        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+    }
+    return lines;
+}

@@ -4,9 +4,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tool/tool_args.h"
 #include "tool/tool_streams.h"
+
+// The lines of stdin without their LF or CR LF; a last line without an end counts.
+std::vector<std::string_view> SplitLines(std::string_view text);
 
 enum : int { ExitDone = 0, ExitFailed = 1, ExitUsage = 2, ExitDialog = 3 };
 

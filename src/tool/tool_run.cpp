@@ -23,6 +23,7 @@ int RunTool(const std::vector<std::string>& args, const ToolPlatform& platform) 
     case ToolCommand::Lookup: status = RunLookup(context); break;
     case ToolCommand::Add: status = RunAdd(context); break;
     case ToolCommand::Remove: status = RunRemove(context); break;
+    case ToolCommand::Readings: status = RunReadings(context); break;
     case ToolCommand::None: break;
     }
     if (context.lossyOutput) {
