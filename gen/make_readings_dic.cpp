@@ -1,26 +1,11 @@
-// Compiles the open dictionary's word list (EUC-JP CSV: surface, left id,
-// right id, cost, part of speech in six columns, base form, reading, ...) and
-// its connection-cost table into the program's reading dictionary.
+// Compiles the open dictionary's word list and connection costs into the
+// program's reading dictionary (see readings/readings_compile.h).
 //
 // Usage: make_readings_dic WORDS.csv MATRIX.def OUTPUT
-//
-// Kept: words whose surface has a kanji and whose surface and reading both
-// have a cp932 form. Readings are turned into hiragana by the program's own
-// rule. The output depends on the input alone (sorted, no time stamps).
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
-#include <string_view>
-#include <tuple>
-#include <vector>
 
-#include "readings/kanji.h"
-#include "readings/readings_format.h"
-#include "rubydlg/reading.h"
-#include "text/codepage.h"
+#include "readings/readings_compile.h"
 
 namespace {
 
@@ -33,99 +18,6 @@ bool ReadFile(const char* path, std::string& out) {
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
-}
-
-// EUC-JP to Shift-JIS by the JIS row and cell; false for what cp932 lacks
-// (the supplementary plane 0x8F, unassigned rows, broken bytes).
-bool EucToSjis(std::string_view euc, std::string& out) {
-    out.clear();
-    for (size_t i = 0; i < euc.size(); ++i) {
-        unsigned char b = static_cast<unsigned char>(euc[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            continue;
-        }
-        if (i + 1 >= euc.size()) return false;
-        unsigned char c = static_cast<unsigned char>(euc[++i]);
-        if (b == 0x8E) {  // half-width katakana
-            if (c < 0xA1 || c > 0xDF) return false;
-            out += static_cast<char>(c);
-            continue;
-        }
-        if (b < 0xA1 || b > 0xFE || c < 0xA1 || c > 0xFE) return false;
-        unsigned row = b - 0xA0, cell = c - 0xA0;
-        if (!(row <= 8 || row == 13 || (row >= 16 && row <= 84))) return false;
-        unsigned j1 = row + 0x20, j2 = cell + 0x20;
-        unsigned s1 = ((j1 + 1) >> 1) + (j1 <= 0x5E ? 0x70 : 0xB0);
-        unsigned s2 = j1 & 1 ? j2 + (j2 >= 0x60 ? 0x20 : 0x1F) : j2 + 0x7E;
-        out += static_cast<char>(s1);
-        out += static_cast<char>(s2);
-    }
-    // Codes inside the rows that cp932 leaves unassigned fail here.
-    std::u16string wide;
-    return SjisToUtf16(out, wide);
-}
-
-std::vector<std::string_view> SplitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    for (size_t i = 0; i <= line.size(); ++i) {
-        if (i == line.size() || line[i] == ',') {
-            fields.push_back(line.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    return fields;
-}
-
-bool ParseInt(std::string_view s, long& value) {
-    if (s.empty()) return false;
-    std::string text(s);
-    char* end = nullptr;
-    value = std::strtol(text.c_str(), &end, 10);
-    return *end == '\0';
-}
-
-struct Word {
-    std::string surface, reading;
-    uint16_t left, right;
-    int16_t cost;
-    uint8_t flags;
-    auto Key() const { return std::tie(surface, cost, reading, left, right, flags); }
-};
-
-uint8_t FlagsOf(const std::vector<std::string>& pos) {
-    // pos: the four part-of-speech columns and the conjugation form, in Shift-JIS.
-    static const std::vector<std::string> s = [] {
-        std::vector<std::string> names;
-        for (const char* utf8 : {"接頭詞", "接尾", "助数詞", "数", "動詞", "形容詞", "基本形", "固有名詞", "名詞"}) {
-            Utf8ToSjis(utf8, names.emplace_back());
-        }
-        return names;
-    }();
-    uint8_t flags = 0;
-    if (pos[0] == s[0]) flags |= FlagPrefix;
-    if (pos[0] == s[8] && pos[1] == s[1]) flags |= FlagSuffix;
-    if (pos[0] == s[8] && pos[2] == s[2]) flags |= FlagCounter;
-    if (pos[0] == s[8] && pos[1] == s[3]) flags |= FlagNumber;
-    if (pos[0] == s[4] || pos[0] == s[5]) {
-        flags |= FlagVerbal;
-        if (pos[4] != s[6]) flags |= FlagInflected;
-    }
-    if (pos[0] == s[8] && pos[1] == s[7]) flags |= FlagProperNoun;
-    return flags;
-}
-
-void Put32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-void Put16(std::string& out, uint16_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>(v >> 8);
-}
-
-void Align4(std::string& out) {
-    while (out.size() % 4) out += '\0';
 }
 
 int Fail(const char* what, const char* path) {
@@ -144,104 +36,8 @@ int main(int argc, char** argv) {
     if (!ReadFile(argv[1], csv)) return Fail("cannot read", argv[1]);
     if (!ReadFile(argv[2], matrixText)) return Fail("cannot read", argv[2]);
 
-    // Connection costs: a line "RIGHTS LEFTS", then "RIGHT LEFT COST" lines.
-    uint32_t idCount = 0;
-    std::vector<int16_t> matrix;
-    {
-        const char* p = matrixText.c_str();
-        char* end;
-        long rights = std::strtol(p, &end, 10);
-        long lefts = std::strtol(end, &end, 10);
-        if (rights <= 0 || rights != lefts || rights > 4096) return Fail("unexpected matrix size", argv[2]);
-        idCount = static_cast<uint32_t>(rights);
-        matrix.assign(size_t(idCount) * idCount, 0);
-        for (;;) {
-            p = end;
-            long r = std::strtol(p, &end, 10);
-            if (end == p) break;
-            long l = std::strtol(end, &end, 10);
-            long c = std::strtol(end, &end, 10);
-            if (r < 0 || l < 0 || r >= rights || l >= lefts) return Fail("connection id out of range", argv[2]);
-            matrix[size_t(r) * idCount + size_t(l)] = static_cast<int16_t>(std::clamp(c, -32768L, 32767L));
-        }
-    }
-
-    std::vector<Word> words;
-    std::string_view rest(csv);
-    std::string surface, reading, column;
-    std::vector<std::string> pos(5);
-    while (!rest.empty()) {
-        size_t lf = rest.find('\n');
-        std::string_view line = rest.substr(0, lf);
-        rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty() || line[0] == '"') continue;  // a quoted surface is a symbol
-        std::vector<std::string_view> f = SplitFields(line);
-        if (f.size() < 12) continue;
-        if (!EucToSjis(f[0], surface) || !HasKanji(surface)) continue;
-        if (f[11].empty() || f[11] == "*" || !EucToSjis(f[11], reading)) continue;
-        if (reading.size() > 255 || surface.size() > 255) continue;
-        long left, right, cost;
-        if (!ParseInt(f[1], left) || !ParseInt(f[2], right) || !ParseInt(f[3], cost)) continue;
-        if (left < 0 || right < 0 || left >= long(idCount) || right >= long(idCount)) continue;
-        for (int i = 0; i < 4; ++i) EucToSjis(f[4 + i], pos[i]);
-        EucToSjis(f[9], pos[4]);
-        KatakanaToHiragana(reading.data());
-        words.push_back(Word{surface, reading, static_cast<uint16_t>(left), static_cast<uint16_t>(right),
-                             static_cast<int16_t>(std::clamp(cost, -32768L, 32767L)), FlagsOf(pos)});
-    }
-    std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) { return a.Key() < b.Key(); });
-    words.erase(std::unique(words.begin(), words.end(), [](const Word& a, const Word& b) { return a.Key() == b.Key(); }),
-                words.end());
-
-    // Sections: surfaces, records, text (a surface's text once, each reading once per surface).
-    std::string surfaces, records, text, matrixBytes;
-    uint32_t surfaceCount = 0;
-    for (size_t i = 0; i < words.size();) {
-        size_t j = i;
-        while (j < words.size() && words[j].surface == words[i].surface) ++j;
-        if (j - i > 65535) j = i + 65535;
-        uint32_t surfaceText = static_cast<uint32_t>(text.size());
-        text += words[i].surface;
-        Put32(surfaces, surfaceText);
-        Put16(surfaces, static_cast<uint16_t>(words[i].surface.size()));
-        Put16(surfaces, static_cast<uint16_t>(j - i));
-        Put32(surfaces, static_cast<uint32_t>(i));
-        for (size_t k = i; k < j; ++k) {
-            const Word& w = words[k];
-            Put32(records, static_cast<uint32_t>(text.size()));
-            text += w.reading;
-            records += static_cast<char>(w.reading.size());
-            records += static_cast<char>(w.flags);
-            Put16(records, w.left);
-            Put16(records, w.right);
-            Put16(records, static_cast<uint16_t>(w.cost));
-        }
-        ++surfaceCount;
-        i = j;
-    }
-    for (int16_t c : matrix) Put16(matrixBytes, static_cast<uint16_t>(c));
-
-    std::string out(sizeof(ReadingsHeader), '\0');
-    uint32_t surfaceOffset = static_cast<uint32_t>(out.size());
-    out += surfaces;
-    uint32_t recordOffset = static_cast<uint32_t>(out.size());
-    out += records;
-    uint32_t textOffset = static_cast<uint32_t>(out.size());
-    out += text;
-    Align4(out);
-    uint32_t matrixOffset = static_cast<uint32_t>(out.size());
-    out += matrixBytes;
-    Align4(out);
-
-    std::string header(ReadingsMagic, sizeof ReadingsMagic);
-    for (uint32_t v : {ReadingsVersion, static_cast<uint32_t>(out.size()), surfaceCount, surfaceOffset,
-                       static_cast<uint32_t>(words.size()), recordOffset, static_cast<uint32_t>(text.size()), textOffset,
-                       idCount, matrixOffset}) {
-        Put32(header, v);
-    }
-    header.resize(sizeof(ReadingsHeader), '\0');
-    out.replace(0, header.size(), header);
+    std::string out, error;
+    if (!CompileReadings(csv, matrixText, out, error)) return Fail(error.c_str(), argv[2]);
 
     // Written beside the target and renamed, so a stopped build leaves no half file.
     std::string temp = std::string(argv[3]) + ".part";
@@ -253,6 +49,6 @@ int main(int argc, char** argv) {
         std::remove(temp.c_str());
         return Fail("cannot write", argv[3]);
     }
-    std::printf("make_readings_dic: %u surfaces, %zu readings, %zu bytes\n", surfaceCount, words.size(), out.size());
+    std::printf("make_readings_dic: %zu bytes\n", out.size());
     return 0;
 }

@@ -9,6 +9,8 @@
 #include "hook/shared_block.h"
 #include "hook/shared_slots_win32.h"
 
+struct ReadingDictionary;
+
 struct AppState {
     HINSTANCE instance = nullptr;
     SharedBlock* shared = nullptr;     // from the hook library, valid until exit
@@ -20,6 +22,7 @@ struct AppState {
     HWND mainWindow = nullptr;
     HWND listView = nullptr;            // control id 1000
     EntryStore* store = nullptr;
+    const ReadingDictionary* readings = nullptr;  // the built-in reading dictionary, when there is one
     bool firstShow = true;
 };
 

@@ -14,6 +14,7 @@
 #include "hook/hook_api_win32.h"
 #include "mainwnd/entry_list_win32.h"
 #include "mainwnd/list_drawing_win32.h"
+#include "readings/reading_dictionary.h"
 #include "res/resource.h"
 #include "settings/settings_sheet_win32.h"
 
@@ -29,7 +30,14 @@ void InitControlClasses() {
     InitCommonControlsEx(&icc);
 }
 
+// Mapped for the whole run; the ruby dialogs of every thread read it.
+ReadingDictionary g_readingDictionary;
+
 void CreateProcessObjects(HINSTANCE instance) {
+    // Without the file (or with a damaged one) the dialogs propose from the input method alone.
+    if (OpenReadingDictionary(ExecutableDirectory() + ReadingDictionaryFileName, g_readingDictionary, nullptr)) {
+        g_app.readings = &g_readingDictionary;
+    }
     g_app.tlsSlot = TlsAlloc();
     g_app.clipboardMutex = CreateMutexW(nullptr, FALSE, nullptr);
     g_app.trayMenu = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_TRAY_MENU));
@@ -45,6 +53,8 @@ void ReleaseProcessObjects() {
     g_app.smallIcon = nullptr;
     g_app.tlsSlot = TLS_OUT_OF_INDEXES;
     g_app.clipboardMutex = nullptr;
+    g_app.readings = nullptr;
+    CloseReadingDictionary(g_readingDictionary);
 }
 
 // What the hook library needs from the program before it may act.

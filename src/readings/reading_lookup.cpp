@@ -8,7 +8,7 @@
 
 #include "readings/kanji.h"
 #include "readings/reading_dictionary.h"
-#include "rubydlg/reading.h"
+#include "text/kana.h"
 #include "text/sjis.h"
 
 namespace {
@@ -22,8 +22,11 @@ constexpr size_t MaxNodes = 16384;
 constexpr int OwnKanaCost = 4000;
 constexpr int OwnOtherCost = 6000;
 constexpr int OwnKanjiCost = 30000;
-// A lone kanji is rarely meant as the stem of a verb or adjective form.
+// A lone kanji is rarely meant as the stem of a verb or adjective form; a
+// word standing alone is rarely a prefix or suffix, or a name.
 constexpr int LoneStemPenalty = 8000;
+constexpr int AloneAffixPenalty = 1500;
+constexpr int AloneNamePenalty = 4000;
 constexpr uint16_t NoId = 0xFFFF;
 
 std::string_view SurfaceText(const ReadingDictionary& d, uint32_t i) {
@@ -82,6 +85,8 @@ void WholeWordReadings(const ReadingDictionary& d, std::string_view key, std::ve
         const RecordRow& r = d.records[i];
         long cost = long(r.cost) + Connection(d, 0, r.left) + Connection(d, r.right, 0);
         if (loneKanji && (r.flags & FlagInflected)) cost += LoneStemPenalty;
+        if (r.flags & (FlagPrefix | FlagSuffix)) cost += AloneAffixPenalty;
+        if (r.flags & FlagProperNoun) cost += AloneNamePenalty;
         ranked.emplace_back(cost, i);
     }
     std::stable_sort(ranked.begin(), ranked.end());

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/kana.h"
+
 // The source of readings: for a Shift-JIS text, the readings the input method
 // offers for its reverse conversion, in its own order, as Shift-JIS texts.
 struct ReadingService {
@@ -20,27 +22,24 @@ struct ReadingService {
 enum : size_t { CandidateListSize = 4096 };
 enum : int { MaxCandidates = 256 };
 
-// Writes source into dest (room bytes, terminator included) with printable
-// ASCII and half-width katakana turned into their full-width forms; ｶﾞ and ﾊﾟ
-// are combined into one character. Stops early when the next character no
-// longer fits with its terminator. Returns the bytes written, NUL not counted.
-size_t ToFullWidth(std::string_view source, char* dest, size_t room);
-
-// Turns the katakana of a NUL-terminated text into hiragana in place; ヴ, ヵ,
-// ヶ and the long-vowel mark stay.
-void KatakanaToHiragana(char* text);
-
 // Asks the service for text and writes at most maxCount of its readings, each
 // in full-width hiragana, as a candidate list into dest (size bytes). Readings
 // are cut so that the list still ends inside dest; dest always receives a
 // list, the empty one when nothing was offered. Returns the readings written.
 int ReverseConvert(const ReadingService& service, std::string_view text, char* dest, size_t size, int maxCount);
 
-// The candidate list for key (CandidateListSize bytes into dest): the
-// service's readings of the whole key or, when it offers none and the key
-// holds kana, one reading made of the key's hiragana runs and the first
-// reading of each run between them, at most maxStringLen bytes long.
-void ReadingCandidates(const ReadingService& service, std::string_view key, size_t maxStringLen, char* dest);
+// The candidate list for key (CandidateListSize bytes into dest): the input
+// method's readings of the whole key, then the dictionary's that are not
+// among them; when neither offers any and the key holds kana, one reading
+// made of the key's hiragana runs and the input method's first reading of
+// each run between them, at most maxStringLen bytes long.
+void ReadingCandidates(const ReadingService& ime, const ReadingService& dictionary, std::string_view key,
+                       size_t maxStringLen, char* dest);
+
+// The built-in reading dictionary as a source of readings; one that offers
+// nothing when the dictionary is absent or not open.
+struct ReadingDictionary;
+ReadingService DictionaryReadingService(const ReadingDictionary* dictionary);
 
 // The texts of a candidate list, in order.
 std::vector<std::string_view> CandidateListItems(const char* list);

@@ -106,7 +106,8 @@ void FillCombo(HWND combo, const std::vector<std::string_view>& texts) {
 // Fills the combo with the readings of key; returns how many there are.
 size_t FillReadings(HWND dialog, HWND combo, const char* key) {
     std::vector<char> list(CandidateListSize);
-    ReadingCandidates(ImeReadingService(dialog), key, g_settings.maxStringLen, list.data());
+    ReadingCandidates(ImeReadingService(dialog), DictionaryReadingService(g_app.readings), key, g_settings.maxStringLen,
+                      list.data());
     std::vector<std::string_view> readings = CandidateListItems(list.data());
     FillCombo(combo, readings);
     return readings.size();

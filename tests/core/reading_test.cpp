@@ -142,11 +142,36 @@ TEST(ReverseConvert, NothingOfferedGivesTheEmptyList) {
     EXPECT_EQ(ReverseConvert(ReadingService{nullptr, nullptr}, "k", list, sizeof list, 256), 0);
 }
 
-std::vector<std::string> Candidates(FakeIme& ime, const std::string& key, size_t maxStringLen = 50) {
+std::vector<std::string> Candidates(FakeIme& ime, const std::string& key, size_t maxStringLen = 50,
+                                    FakeIme* dictionary = nullptr) {
     char list[CandidateListSize];
     std::fill(std::begin(list), std::end(list), '#');
-    ReadingCandidates(ime.Service(), key, maxStringLen, list);
+    ReadingCandidates(ime.Service(), dictionary ? dictionary->Service() : ReadingService{nullptr, nullptr}, key,
+                      maxStringLen, list);
     return Items(list);
+}
+
+TEST(ReadingCandidates, InputMethodFirstThenTheDictionaryWithoutCopies) {
+    FakeIme ime, dictionary;
+    ime.known[J("日本")] = {J("ニホン"), J("やまと")};
+    dictionary.known[J("日本")] = {J("にっぽん"), J("にほん"), J("ひのもと")};
+    EXPECT_EQ(Candidates(ime, J("日本"), 50, &dictionary),
+              (std::vector<std::string>{J("にほん"), J("やまと"), J("にっぽん"), J("ひのもと")}));
+    // Without the input method's readings the dictionary's stand alone, normalised alike.
+    dictionary.known[J("会")] = {J("カイ"), J("かい")};
+    EXPECT_EQ(Candidates(ime, J("会"), 50, &dictionary), (std::vector<std::string>{J("かい")}));
+    // The piecewise reading only when neither knows the key.
+    ime.known[J("茶会")] = {J("ちゃかい")};
+    dictionary.known[J("お茶会")] = {J("おちゃえ")};
+    EXPECT_EQ(Candidates(ime, J("お茶会"), 50, &dictionary), (std::vector<std::string>{J("おちゃえ")}));
+    EXPECT_EQ(Candidates(ime, J("お茶会"), 50), (std::vector<std::string>{J("おちゃかい")}));
+    // 256 readings at most, whoever offers them.
+    for (int i = 0; i < 300; ++i) dictionary.known[J("多")].push_back("r" + std::to_string(i));
+    ime.known[J("多")] = {J("た")};
+    std::vector<std::string> many = Candidates(ime, J("多"), 50, &dictionary);
+    ASSERT_EQ(many.size(), size_t(MaxCandidates));
+    EXPECT_EQ(many[0], J("た"));
+    EXPECT_EQ(many[1], J("ｒ０"));
 }
 
 TEST(ReadingCandidates, WholeKeyReadingsComeFirst) {

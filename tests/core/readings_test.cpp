@@ -1,0 +1,225 @@
+// The built-in reading dictionary: compiled from a small hand-written word
+// list (tests/data/readings), checked when opened, and looked up whole and
+// split.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "readings/reading_dictionary.h"
+#include "readings/readings_compile.h"
+#include "rubydlg/reading.h"
+#include "temp_folder.h"
+#include "text/codepage.h"
+
+namespace {
+
+std::string J(const char* utf8) {
+    std::string out;
+    EXPECT_TRUE(Utf8ToSjis(utf8, out)) << utf8;
+    return out;
+}
+
+std::string ReadData(const char* name) {
+    std::ifstream in(std::string(YOMIX_TEST_DATA_DIR) + "/readings/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string CompiledFixture() {
+    std::string out, error;
+    EXPECT_TRUE(CompileReadings(ReadData("words.csv"), ReadData("matrix.def"), out, error)) << error;
+    return out;
+}
+
+// Dictionary bytes in storage aligned as a mapping is.
+struct Bytes {
+    std::vector<uint32_t> words;
+    size_t size;
+    explicit Bytes(const std::string& b) : words((b.size() + 3) / 4), size(b.size()) {
+        std::memcpy(words.data(), b.data(), b.size());
+    }
+    unsigned char* data() { return reinterpret_cast<unsigned char*>(words.data()); }
+    bool Opens() {
+        ReadingDictionary d;
+        bool ok = UseReadingDictionaryBytes(data(), size, d);
+        EXPECT_EQ(ok, d.IsOpen());
+        return ok;
+    }
+    template <typename T> void Put(size_t offset, T value) { std::memcpy(data() + offset, &value, sizeof value); }
+    template <typename T> T Get(size_t offset) {
+        T value;
+        std::memcpy(&value, data() + offset, sizeof value);
+        return value;
+    }
+};
+
+class Readings : public ::testing::Test {
+protected:
+    std::string compiled = CompiledFixture();
+    Bytes bytes{compiled};
+    ReadingDictionary dictionary;
+    void SetUp() override { ASSERT_TRUE(UseReadingDictionaryBytes(bytes.data(), bytes.size, dictionary)); }
+
+    std::vector<std::string> Lookup(const char* utf8) { return DictionaryReadings(dictionary, J(utf8)); }
+};
+
+std::vector<std::string> Js(std::initializer_list<const char*> utf8) {
+    std::vector<std::string> out;
+    for (const char* u : utf8) out.push_back(J(u));
+    return out;
+}
+
+TEST_F(Readings, WholeWordsAndSplits) {
+    struct Case {
+        const char* key;
+        std::initializer_list<const char*> expected;
+    };
+    const Case cases[] = {
+        // Whole words: every reading once, best first; names, affixes and,
+        // for a lone kanji, verb stems after the plain words.
+        {"日本", {"にほん", "にっぽん"}},
+        {"都", {"みやこ", "と"}},
+        {"見", {"けん", "み"}},
+        {"見る", {"みる"}},
+        {"手紙", {"てがみ"}},
+        // Readings keep ヴ, ヵ and ヶ in katakana, as the program's rule does.
+        {"ヴァイオリン曲", {"ヴぁいおりんきょく"}},
+        // Splits: the cheapest words over the whole key, a suffix where it stands.
+        {"東京都庁舎", {"とうきょうとちょうしゃ"}},
+        {"旅行会社", {"りょこうかいしゃ"}},
+        {"読み書", {"よみしょ"}},
+        // Kana and other characters the words do not cover stand for themselves.
+        {"お茶会", {"おちゃかい"}},
+        {"ニホン", {"にほん"}},
+        {"ABC日本", {"ＡＢＣにっぽん"}},
+        // Vendor-extension variants are looked up as their standard forms.
+        {"髙橋", {"たかはし"}},
+        {"﨑", {"さき", "みさき"}},
+        // A kanji no word covers: no proposal rather than a half reading.
+        {"猫", {}},
+        {"猫の手紙", {}},
+        {"", {}},
+        // Left out when compiled: a surface without a cp932 form, kana-only
+        // surfaces, a reading "*", rows with too few fields.
+        {"東", {}},
+        {"ある", {"ある"}},
+        {"短い", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Lookup(c.key), Js(c.expected)) << c.key;
+}
+
+TEST_F(Readings, DialogListPutsTheInputMethodFirst) {
+    struct Ime {
+        std::map<std::string, std::vector<std::string>> known;
+        static void Readings(void* context, std::string_view text, std::vector<std::string>& out) {
+            auto& known = static_cast<Ime*>(context)->known;
+            auto it = known.find(std::string(text));
+            if (it != known.end()) out = it->second;
+        }
+    } ime;
+    ime.known[J("日本")] = {J("ヤマト"), J("ニッポン")};
+    auto list = [&](const char* key) {
+        char dest[CandidateListSize];
+        ReadingCandidates(ReadingService{&Ime::Readings, &ime}, DictionaryReadingService(&dictionary), J(key), 50, dest);
+        std::vector<std::string> items;
+        for (std::string_view item : CandidateListItems(dest)) items.emplace_back(item);
+        return items;
+    };
+    EXPECT_EQ(list("日本"), Js({"やまと", "にっぽん", "にほん"}));
+    // Without the input method the dictionary proposes alone.
+    EXPECT_EQ(list("東京都庁舎"), Js({"とうきょうとちょうしゃ"}));
+    // A closed dictionary offers nothing; the input method still does.
+    ReadingDictionary closed;
+    EXPECT_EQ(DictionaryReadingService(&closed).readings, nullptr);
+    EXPECT_EQ(DictionaryReadingService(nullptr).readings, nullptr);
+}
+
+TEST_F(Readings, CompilingIsDeterministicAndVersioned) {
+    EXPECT_EQ(CompiledFixture(), compiled);
+    ASSERT_GE(compiled.size(), sizeof(ReadingsHeader));
+    EXPECT_EQ(compiled.compare(0, 8, std::string(ReadingsMagic, 8)), 0);
+    EXPECT_EQ(bytes.Get<uint32_t>(8), ReadingsVersion);
+    EXPECT_EQ(bytes.Get<uint32_t>(12), compiled.size());
+    std::string out, error;
+    EXPECT_FALSE(CompileReadings(ReadData("words.csv"), "0 0\n", out, error));
+    EXPECT_FALSE(CompileReadings(ReadData("words.csv"), "2 2\n0 5 1\n", out, error));
+}
+
+TEST_F(Readings, DamagedFilesDoNotOpen) {
+    EXPECT_TRUE(bytes.Opens());
+    // Truncated anywhere.
+    for (size_t size : {size_t(0), size_t(8), sizeof(ReadingsHeader) - 1, sizeof(ReadingsHeader), compiled.size() / 2,
+                        compiled.size() - 4}) {
+        Bytes cut(compiled.substr(0, size));
+        EXPECT_FALSE(cut.Opens()) << size;
+    }
+    struct Damage {
+        const char* what;
+        size_t offset;
+        uint32_t value;
+    };
+    const uint32_t surfaces = bytes.Get<uint32_t>(20), records = bytes.Get<uint32_t>(28);
+    const uint32_t textSize = bytes.Get<uint32_t>(32);
+    const Damage damages[] = {
+        {"magic", 0, 0x52585859},
+        {"version", 8, ReadingsVersion + 1},
+        {"file size", 12, uint32_t(compiled.size() + 4)},
+        {"surface count", 16, 0x40000000},
+        {"surface section", 20, uint32_t(compiled.size())},
+        {"unaligned section", 20, surfaces + 2},
+        {"record count", 24, 0xFFFFFFFF},
+        {"text section", 36, 0xFFFFFF00},
+        {"text size", 32, uint32_t(compiled.size())},
+        {"id count", 40, 0x10000},
+        {"no ids", 40, 0},
+        {"matrix section", 44, uint32_t(compiled.size() - 2)},
+        {"surface text", surfaces, textSize},
+        {"surface's records", surfaces + 8, records + 1000},
+        {"record text", records, textSize - 1},
+    };
+    for (const Damage& d : damages) {
+        Bytes broken(compiled);
+        broken.Put(d.offset, d.value);
+        EXPECT_FALSE(broken.Opens()) << d.what;
+    }
+    // A record's connection id beyond the table.
+    Bytes badId(compiled);
+    badId.Put<uint16_t>(records + 6, 7);
+    EXPECT_FALSE(badId.Opens());
+    // A surface of no bytes.
+    Bytes empty(compiled);
+    empty.Put<uint16_t>(surfaces + 4, 0);
+    EXPECT_FALSE(empty.Opens());
+}
+
+TEST_F(Readings, OpensThroughTheFileMapping) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    std::string path = folder.File(ReadingDictionaryFileName);
+    DictionaryError why = DictionaryError::None;
+    ReadingDictionary mapped;
+    ReadingDictionaryGuard guard(mapped);
+    EXPECT_FALSE(OpenReadingDictionary(path, mapped, &why));
+    EXPECT_EQ(why, DictionaryError::NotFound);
+
+    std::ofstream(path, std::ios::binary) << compiled;
+    ASSERT_TRUE(OpenReadingDictionary(path, mapped, &why));
+    EXPECT_EQ(why, DictionaryError::None);
+    EXPECT_EQ(DictionaryReadings(mapped, J("東京都庁舎")), Js({"とうきょうとちょうしゃ"}));
+    CloseReadingDictionary(mapped);
+    EXPECT_FALSE(mapped.IsOpen());
+    EXPECT_TRUE(DictionaryReadings(mapped, J("日本")).empty());
+
+    std::ofstream(path, std::ios::binary) << compiled.substr(0, 100);
+    EXPECT_FALSE(OpenReadingDictionary(path, mapped, &why));
+    EXPECT_EQ(why, DictionaryError::Damaged);
+    std::ofstream(path, std::ios::binary | std::ios::trunc).flush();
+    EXPECT_FALSE(OpenReadingDictionary(path, mapped, &why));
+}
+
+}  // namespace
