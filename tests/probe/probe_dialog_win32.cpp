@@ -35,6 +35,21 @@ size_t SjisBytes(const std::wstring& text) {
     return sjis.size();
 }
 
+// The items of a combo box's list, joined by "|".
+std::wstring ComboItems(HWND combo) {
+    std::wstring items;
+    LRESULT count = combo ? SendPatiently(combo, CB_GETCOUNT, 0, 0) : 0;
+    for (LRESULT i = 0; i < count; ++i) {
+        LRESULT length = SendPatiently(combo, CB_GETLBTEXTLEN, i, 0);
+        if (length < 0) break;
+        std::wstring item(static_cast<size_t>(length) + 1, L'\0');
+        SendPatiently(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+        item.resize(static_cast<size_t>(length));
+        items += (i ? L"|" : L"") + item;
+    }
+    return items;
+}
+
 void PrintInfo(HWND dialog) {
     PrintLine(L"hwnd " + HexHandle(dialog));
     PrintLine(L"title " + WindowTextOf(dialog));
@@ -50,6 +65,7 @@ void PrintInfo(HWND dialog) {
     PrintLine(L"label " + WindowTextOf(GetDlgItem(dialog, AnnotationLabel)));
     PrintLine(L"annotation-id " + std::to_wstring(annotationId));
     PrintLine(L"annotation " + WindowTextOf(GetDlgItem(dialog, annotationId)));
+    PrintLine(L"annotation-items " + ComboItems(GetDlgItem(dialog, annotationId)));
     PrintLine(L"annotation-control " + ControlState(dialog, annotationId));
     PrintLine(L"preview " + WindowTextOf(GetDlgItem(dialog, Preview)));
     for (int id : {DirectCheck, EveryTimeCheck}) {
