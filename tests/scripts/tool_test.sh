@@ -418,6 +418,35 @@ run add "$work/データ/辞書.tsv" 辞書 じしょ
 run lookup "$work/データ/辞書.tsv" 辞書
 expect "add and lookup on a file with a Japanese name" 0 "辞書《じしょ》"
 
+echo "== readings"
+"$YOMIX_HOST_BIN/make_readings_dic" "$YOMIX_ROOT/tests/data/readings/words.csv" "$YOMIX_ROOT/tests/data/readings/matrix.def" \
+    "$work/データ/読み.dic" >/dev/null
+run readings --dict "$work/データ/読み.dic" 日本
+expect "readings of a whole word, best first, tab-separated" 0 $'にほん\tにっぽん'
+run readings --dict "$work/データ/読み.dic" 東京都庁舎
+expect "readings of a split" 0 "とうきょうとちょうしゃ"
+printf '日本\n猫\n\nお茶会\r\n' >"$work/words"
+stdin=$work/words run readings --batch --dict "$work/データ/読み.dic"
+expect "readings --batch: one line per word, empty when none" 0 $'にほん\tにっぽん\n\n\nおちゃかい'
+run readings --dict "$work/none.dic" 日本
+expect "a missing dictionary is exit 1" 1 "" "not found"
+head -c 100 "$work/データ/読み.dic" >"$work/cut.dic"
+run readings --dict "$work/cut.dic" 日本
+expect "a damaged dictionary is exit 1" 1 "" "is not a sound reading dictionary"
+run readings --dict "$work/データ/読み.dic"
+expect "readings without a word is a usage error" 2 "" "wrong number of operands"
+run readings --html --dict "$work/データ/読み.dic" 日本
+expect "readings takes no --html" 2 "" "--html does not go with this command"
+mkdir -p "$work/beside"
+cp "$tool" "$work/beside/yomix-tool"
+"$work/beside/yomix-tool" readings 日本 >"$work/out" 2>"$work/err"
+rc=$?; out=$(cat "$work/out"); err=$(cat "$work/err")
+expect "without --dict the tool wants YomixReadings.dic beside itself" 1 "" "/beside/YomixReadings.dic not found"
+cp "$work/データ/読み.dic" "$work/beside/YomixReadings.dic"
+"$work/beside/yomix-tool" readings 日本 >"$work/out" 2>"$work/err"
+rc=$?; out=$(cat "$work/out"); err=$(cat "$work/err")
+expect "and finds it there" 0 $'にほん\tにっぽん'
+
 echo "== Windows binary under Wine"
 exe=$YOMIX_WIN_BIN/yomix-tool.exe
 if [ ! -f "$exe" ]; then
@@ -477,6 +506,8 @@ else
         same "wine: remove gives back the one-entry file" "$wf" "$work/one.tsv"
         wrun ja_JP.UTF-8 format 'café' x
         expect "wine: text without a cp932 form is exit 2" 2 "" "U+00E9"
+        wrun en_US.UTF-8 readings --dict "$(yx_winpath "$work/データ/読み.dic")" 髙橋
+        expect "wine: readings from a dictionary with a Japanese name, through the file mapping" 0 "たかはし"
     fi
 fi
 
