@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <tuple>
 
 #include "readings/kanji.h"
+#include "readings/numbers.h"
 #include "readings/reading_dictionary.h"
 #include "text/kana.h"
 #include "text/sjis.h"
@@ -102,51 +104,116 @@ std::string OwnReading(std::string_view ch) {
     return buffer;
 }
 
+// How many of the cheapest paths each word keeps, and how many different
+// split readings are offered.
+constexpr size_t PathsPerNode = 6;
+constexpr size_t SplitProposals = 3;
+// A number read whole (二十五, 2024) costs about as much as a common word.
+constexpr int NumberCost = 2500;
+
+struct Path {
+    long total;       // cost of the key up to and including the node
+    int32_t before;   // node before it; -1 at the key's start
+    uint8_t rank;     // which of that node's paths
+};
+
 struct Node {
     uint32_t start, end;
-    long total;      // cheapest cost of the key up to and including this word
-    int32_t before;  // node before it on that path; -1 at the key's start
     uint16_t left, right;
-    bool unread;     // a kanji standing for itself
+    uint8_t flags;
+    bool unread;      // a kanji standing for itself
     std::string_view reading;
+    uint8_t pathCount;
+    Path paths[PathsPerNode];  // cheapest first
 };
+
+// Keeps the cheapest PathsPerNode of the offered paths, cheapest first.
+void Offer(Node& node, const Path& path) {
+    size_t at = node.pathCount;
+    while (at > 0 && node.paths[at - 1].total > path.total) --at;
+    if (at >= PathsPerNode) return;
+    size_t last = node.pathCount < PathsPerNode ? node.pathCount : PathsPerNode - 1;
+    for (size_t i = last; i > at; --i) node.paths[i] = node.paths[i - 1];
+    node.paths[at] = path;
+    if (node.pathCount < PathsPerNode) ++node.pathCount;
+}
 
 struct Lattice {
     const ReadingDictionary& d;
     std::vector<Node> nodes;
     std::vector<std::vector<uint32_t>> endingAt;  // by byte offset
 
-    void Add(uint32_t start, uint32_t end, uint16_t left, uint16_t right, long cost, bool unread,
+    void Add(uint32_t start, uint32_t end, uint16_t left, uint16_t right, long cost, uint8_t flags, bool unread,
              std::string_view reading) {
-        long best = LONG_MAX;
-        int32_t before = -1;
+        Node node{start, end, left, right, flags, unread, reading, 0, {}};
         if (start == 0) {
-            best = cost + Connection(d, 0, left);
+            Offer(node, Path{cost + Connection(d, 0, left), -1, 0});
         } else {
             for (uint32_t e : endingAt[start]) {
-                long total = nodes[e].total + Connection(d, nodes[e].right, left) + cost;
-                if (total < best) {
-                    best = total;
-                    before = static_cast<int32_t>(e);
+                const Node& before = nodes[e];
+                long step = Connection(d, before.right, left) + cost;
+                for (uint8_t r = 0; r < before.pathCount; ++r) {
+                    Offer(node, Path{before.paths[r].total + step, static_cast<int32_t>(e), r});
                 }
             }
-            if (before < 0) return;  // nothing reaches start
+            if (node.pathCount == 0) return;  // nothing reaches start
         }
         endingAt[end].push_back(static_cast<uint32_t>(nodes.size()));
-        nodes.push_back(Node{start, end, best, before, left, right, unread, reading});
+        nodes.push_back(node);
+    }
+
+    // The reading along one path ending at node n; empty when it leaves a kanji unread.
+    std::string ReadingOf(int32_t n, uint8_t rank) const {
+        std::vector<std::string> pieces;
+        std::vector<uint8_t> flags;
+        while (n >= 0) {
+            const Node& node = nodes[n];
+            if (node.unread) return {};
+            pieces.emplace_back(node.reading);
+            flags.push_back(node.flags);
+            const Path& path = node.paths[rank];
+            n = path.before;
+            rank = path.rank;
+        }
+        std::string reading;
+        for (size_t i = pieces.size(); i-- > 0;) {
+            // Pieces run backwards: i - 1 is the word after i.
+            if (i > 0 && (flags[i] & FlagNumber) && (flags[i - 1] & FlagCounter)) JoinCounter(pieces[i], pieces[i - 1]);
+            reading += pieces[i];
+        }
+        return reading;
     }
 };
 
-// The reading of the cheapest split of key; empty when it would leave a
-// kanji unread.
-std::string SplitReading(const ReadingDictionary& d, std::string_view key) {
-    if (key.empty() || key.size() > MaxSplitBytes) return {};
+// Connection ids for a number read whole: those of the numeral 二.
+void NumberIds(const ReadingDictionary& d, uint16_t& left, uint16_t& right) {
+    left = right = NoId;
+    uint32_t index;
+    if (!FindSurface(d, "\x93\xf1", index)) return;
+    const SurfaceRow& s = d.surfaces[index];
+    for (uint32_t i = s.firstRecord; i < s.firstRecord + s.recordCount; ++i) {
+        if (d.records[i].flags & FlagNumber) {
+            left = d.records[i].left;
+            right = d.records[i].right;
+            return;
+        }
+    }
+}
+
+// The readings of the cheapest splits of key, best first, at most
+// SplitProposals different ones; none that would leave a kanji unread.
+void SplitReadings(const ReadingDictionary& d, std::string_view key, std::vector<std::string>& out) {
+    if (key.empty() || key.size() > MaxSplitBytes) return;
     std::vector<uint32_t> starts;
     for (size_t i = 0; i < key.size(); i += SjisCharLength(key, i)) starts.push_back(static_cast<uint32_t>(i));
+    // The nodes keep views of these texts, which therefore never move.
     std::vector<std::string> own;
-    own.reserve(starts.size());  // the nodes keep views of these texts
+    own.reserve(starts.size() * 2);
     Lattice lattice{d, {}, std::vector<std::vector<uint32_t>>(key.size() + 1)};
     lattice.nodes.reserve(std::min<size_t>(MaxNodes, starts.size() * 8));
+    uint16_t numberLeft, numberRight;
+    NumberIds(d, numberLeft, numberRight);
+    size_t numeralsUntil = 0;
 
     for (size_t c = 0; c < starts.size(); ++c) {
         uint32_t p = starts[c];
@@ -160,35 +227,47 @@ std::string SplitReading(const ReadingDictionary& d, std::string_view key) {
             const SurfaceRow& s = d.surfaces[lo];
             for (uint32_t i = s.firstRecord; i < s.firstRecord + s.recordCount && lattice.nodes.size() < MaxNodes; ++i) {
                 const RecordRow& r = d.records[i];
-                lattice.Add(p, q, r.left, r.right, r.cost, false, ReadingText(d, r));
+                lattice.Add(p, q, r.left, r.right, r.cost, r.flags, false, ReadingText(d, r));
             }
         }
+        // A run of numerals read as one number, from its first character;
+        // one kanji numeral alone is left to the words.
+        if (p >= numeralsUntil) {
+            size_t run = NumeralRunLength(key, p);
+            uint64_t value;
+            std::string_view numeral = key.substr(p, run);
+            if (run > 0 && (run > 2 || HasArabicDigit(numeral)) && NumeralValue(numeral, value)) {
+                own.push_back(NumberReading(value));
+                lattice.Add(p, static_cast<uint32_t>(p + run), numberLeft, numberRight, NumberCost, FlagNumber, false,
+                            own.back());
+            }
+            numeralsUntil = p + (run ? run : 1);
+        }
         uint32_t q = p + static_cast<uint32_t>(SjisCharLength(key, p));
-        std::string_view ch = key.substr(p, q - p);
         unsigned code = SjisCharCode(key, p);
         bool kanji = IsKanjiCode(code);
         bool kana = IsHiraganaCode(code) || IsKatakanaCode(code);
-        own.push_back(OwnReading(ch));
-        lattice.Add(p, q, NoId, NoId, kanji ? OwnKanjiCost : kana ? OwnKanaCost : OwnOtherCost, kanji, own.back());
+        own.push_back(OwnReading(key.substr(p, q - p)));
+        lattice.Add(p, q, NoId, NoId, kanji ? OwnKanjiCost : kana ? OwnKanaCost : OwnOtherCost, 0, kanji, own.back());
     }
 
-    long best = LONG_MAX;
-    int32_t last = -1;
+    // The cheapest complete paths over every node that ends the key.
+    std::vector<std::tuple<long, int32_t, uint8_t>> ends;
     for (uint32_t e : lattice.endingAt[key.size()]) {
-        long total = lattice.nodes[e].total + Connection(d, lattice.nodes[e].right, 0);
-        if (total < best) {
-            best = total;
-            last = static_cast<int32_t>(e);
+        const Node& node = lattice.nodes[e];
+        for (uint8_t r = 0; r < node.pathCount; ++r) {
+            ends.emplace_back(node.paths[r].total + Connection(d, node.right, 0), static_cast<int32_t>(e), r);
         }
     }
-    std::vector<std::string_view> pieces;
-    for (int32_t n = last; n >= 0; n = lattice.nodes[n].before) {
-        if (lattice.nodes[n].unread) return {};
-        pieces.push_back(lattice.nodes[n].reading);
+    std::sort(ends.begin(), ends.end());
+    size_t offered = 0;
+    for (const auto& [total, node, rank] : ends) {
+        if (offered >= SplitProposals) break;
+        std::string reading = lattice.ReadingOf(node, rank);
+        size_t before = out.size();
+        AddUnique(out, reading);
+        if (out.size() > before) ++offered;
     }
-    std::string reading;
-    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) reading += *it;
-    return reading;
 }
 
 }  // namespace
@@ -198,6 +277,9 @@ std::vector<std::string> DictionaryReadings(const ReadingDictionary& dictionary,
     if (!dictionary.IsOpen() || key.empty()) return out;
     std::string standard = StandardKanjiText(key);
     WholeWordReadings(dictionary, standard, out);
-    AddUnique(out, SplitReading(dictionary, standard));
+    // 1人 and 20日 are looked up as 一人 and 二十日 too.
+    std::string kanjiDigits;
+    if (DigitsAsKanji(standard, kanjiDigits)) WholeWordReadings(dictionary, kanjiDigits, out);
+    SplitReadings(dictionary, standard, out);
     return out;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "readings/numbers.h"
 #include "readings/reading_dictionary.h"
 #include "readings/readings_compile.h"
 #include "rubydlg/reading.h"
@@ -85,18 +86,24 @@ TEST_F(Readings, WholeWordsAndSplits) {
         {"日本", {"にほん", "にっぽん"}},
         {"都", {"みやこ", "と"}},
         {"見", {"けん", "み"}},
-        {"見る", {"みる"}},
+        {"見る", {"みる", "けんる"}},
         {"手紙", {"てがみ"}},
         // Readings keep ヴ, ヵ and ヶ in katakana, as the program's rule does.
         {"ヴァイオリン曲", {"ヴぁいおりんきょく"}},
         // Splits: the cheapest words over the whole key, a suffix where it stands.
-        {"東京都庁舎", {"とうきょうとちょうしゃ"}},
-        {"旅行会社", {"りょこうかいしゃ"}},
-        {"読み書", {"よみしょ"}},
+        {"東京都庁舎", {"とうきょうとちょうしゃ", "とうきょうみやこちょうしゃ"}},
+        {"旅行会社", {"りょこうかいしゃ", "たびこうかいしゃ"}},
+        {"読み書", {"よみしょ", "よみかき"}},
+        // Then the next cheapest splits that read differently.
+        // Numbers with counters, as spoken; digits read as numbers.
+        {"三本", {"さんぼん", "さんほん"}},
+        {"一本", {"いっぽん", "いちほん"}},
+        {"二十五本", {"にじゅうごほん"}},
+        {"３本", {"さんぼん", "さんほん", "３ほん"}},
         // Kana and other characters the words do not cover stand for themselves.
-        {"お茶会", {"おちゃかい"}},
+        {"お茶会", {"おちゃかい", "おちゃあい"}},
         {"ニホン", {"にほん"}},
-        {"ABC日本", {"ＡＢＣにっぽん"}},
+        {"ABC日本", {"ＡＢＣにっぽん", "ＡＢＣにほん"}},
         // Vendor-extension variants are looked up as their standard forms.
         {"髙橋", {"たかはし"}},
         {"﨑", {"さき", "みさき"}},
@@ -132,7 +139,7 @@ TEST_F(Readings, DialogListPutsTheInputMethodFirst) {
     };
     EXPECT_EQ(list("日本"), Js({"やまと", "にっぽん", "にほん"}));
     // Without the input method the dictionary proposes alone.
-    EXPECT_EQ(list("東京都庁舎"), Js({"とうきょうとちょうしゃ"}));
+    EXPECT_EQ(list("東京都庁舎"), Js({"とうきょうとちょうしゃ", "とうきょうみやこちょうしゃ"}));
     // A closed dictionary offers nothing; the input method still does.
     ReadingDictionary closed;
     EXPECT_EQ(DictionaryReadingService(&closed).readings, nullptr);
@@ -210,7 +217,7 @@ TEST_F(Readings, OpensThroughTheFileMapping) {
     std::ofstream(path, std::ios::binary) << compiled;
     ASSERT_TRUE(OpenReadingDictionary(path, mapped, &why));
     EXPECT_EQ(why, DictionaryError::None);
-    EXPECT_EQ(DictionaryReadings(mapped, J("東京都庁舎")), Js({"とうきょうとちょうしゃ"}));
+    EXPECT_EQ(DictionaryReadings(mapped, J("手紙")), Js({"てがみ"}));
     CloseReadingDictionary(mapped);
     EXPECT_FALSE(mapped.IsOpen());
     EXPECT_TRUE(DictionaryReadings(mapped, J("日本")).empty());
@@ -220,6 +227,52 @@ TEST_F(Readings, OpensThroughTheFileMapping) {
     EXPECT_EQ(why, DictionaryError::Damaged);
     std::ofstream(path, std::ios::binary | std::ios::trunc).flush();
     EXPECT_FALSE(OpenReadingDictionary(path, mapped, &why));
+}
+
+TEST(Numbers, ValuesReadingsAndCounters) {
+    struct Value {
+        const char* run;
+        bool ok;
+        uint64_t value;
+    };
+    const Value values[] = {
+        {"二十五", true, 25}, {"三百二十", true, 320}, {"一九八四", true, 1984}, {"2024", true, 2024},
+        {"５万", true, 50000}, {"百万", true, 1000000}, {"万", true, 10000}, {"三億五千万", true, 350000000},
+        {"〇十", false, 0}, {"99999999999999999", false, 0}, {"", false, 0},
+    };
+    for (const Value& v : values) {
+        uint64_t value = 0;
+        EXPECT_EQ(NumeralValue(J(v.run), value), v.ok) << v.run;
+        if (v.ok) EXPECT_EQ(value, v.value) << v.run;
+    }
+    EXPECT_EQ(NumeralRunLength(J("二十五日"), 0), 6u);
+    EXPECT_EQ(NumeralRunLength(J("日"), 0), 0u);
+
+    const std::pair<uint64_t, const char*> readings[] = {
+        {0, "ぜろ"}, {3, "さん"}, {11, "じゅういち"}, {300, "さんびゃく"}, {600, "ろっぴゃく"}, {800, "はっぴゃく"},
+        {3000, "さんぜん"}, {8000, "はっせん"}, {1984, "せんきゅうひゃくはちじゅうよん"}, {10000, "いちまん"},
+        {1000000000000ull, "いっちょう"}, {100000000, "いちおく"},
+    };
+    for (const auto& [n, reading] : readings) EXPECT_EQ(NumberReading(n), J(reading)) << n;
+
+    std::string out = "x";
+    EXPECT_TRUE(DigitsAsKanji(J("20日"), out));
+    EXPECT_EQ(out, J("二十日"));
+    EXPECT_TRUE(DigitsAsKanji(J("第1回と２０２４年"), out));
+    EXPECT_EQ(out, J("第一回と二千二十四年"));
+    EXPECT_FALSE(DigitsAsKanji(J("日本"), out));
+
+    const std::tuple<const char*, const char*, const char*> joins[] = {
+        {"いち", "ほん", "いっぽん"}, {"さん", "ほん", "さんぼん"}, {"なん", "ほん", "なんぼん"},
+        {"ろく", "かい", "ろっかい"}, {"ろく", "さい", "ろくさい"}, {"じゅう", "さい", "じゅっさい"},
+        {"ひゃく", "ほん", "ひゃっぽん"}, {"よん", "ほん", "よんほん"}, {"はち", "とう", "はっとう"},
+        {"に", "ほん", "にほん"}, {"いち", "まい", "いちまい"},
+    };
+    for (const auto& [number, counter, joined] : joins) {
+        std::string n = J(number), c = J(counter);
+        JoinCounter(n, c);
+        EXPECT_EQ(n + c, J(joined)) << joined;
+    }
 }
 
 }  // namespace
