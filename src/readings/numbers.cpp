@@ -1,5 +1,6 @@
 #include "readings/numbers.h"
 
+#include "text/kana.h"
 #include "text/sjis.h"
 
 namespace {
@@ -82,20 +83,8 @@ bool EndsWith(std::string_view s, std::string_view end) {
 // Replaces the last character of s (a double-byte one) by っ.
 void EndWithSmallTsu(std::string& s) { s.replace(s.size() - 2, 2, kSmallTsu); }
 
-enum class Row { None, K, S, T, H };
-
-Row RowOf(unsigned code) {
-    switch (code) {
-    case 0x82A9: case 0x82AB: case 0x82AD: case 0x82AF: case 0x82B1: return Row::K;
-    case 0x82B3: case 0x82B5: case 0x82B7: case 0x82B9: case 0x82BB: return Row::S;
-    case 0x82BD: case 0x82BF: case 0x82C2: case 0x82C4: case 0x82C6: return Row::T;
-    case 0x82CD: case 0x82D0: case 0x82D3: case 0x82D6: case 0x82D9: return Row::H;
-    default: return Row::None;
-    }
-}
-
 // Voices (は → ば) or half-voices (は → ぱ) the first character of s, an h-row kana.
-void ShiftFirst(std::string& s, int by) { s[1] = static_cast<char>(static_cast<unsigned char>(s[1]) + by); }
+void ShiftFirst(std::string& s, bool semi) { s[1] = static_cast<char>(VoicedKana(SjisCharCode(s, 0), semi) & 0xFF); }
 
 }  // namespace
 
@@ -212,16 +201,16 @@ bool DigitsAsKanji(std::string_view text, std::string& out) {
 
 void JoinCounter(std::string& number, std::string& counter) {
     if (number.size() < 2 || counter.size() < 2) return;
-    Row row = RowOf(SjisCharCode(counter, 0));
-    if (row == Row::None) return;
+    KanaRow row = VoiceableRow(SjisCharCode(counter, 0));
+    if (row == KanaRow::None) return;
     bool one = EndsWith(number, kUnits[1]), six = EndsWith(number, kUnits[6]), eight = EndsWith(number, kUnits[8]);
     bool ten = EndsWith(number, kJuu), hundred = EndsWith(number, kHyaku);
     bool three = EndsWith(number, kUnits[3]) || EndsWith(number, "\x82\xc8\x82\xf1");  // さん, なん
-    bool geminate = ((one || eight || ten) && row != Row::None) || ((six || hundred) && (row == Row::K || row == Row::H));
+    bool geminate = one || eight || ten || ((six || hundred) && (row == KanaRow::K || row == KanaRow::H));
     if (geminate) {
         EndWithSmallTsu(number);  // いち → いっ, じゅう → じゅっ
-        if (row == Row::H) ShiftFirst(counter, 2);
-    } else if (three && row == Row::H) {
-        ShiftFirst(counter, 1);
+        if (row == KanaRow::H) ShiftFirst(counter, true);
+    } else if (three && row == KanaRow::H) {
+        ShiftFirst(counter, false);
     }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <deque>
 #include <tuple>
 
 #include "readings/kanji.h"
@@ -110,6 +111,11 @@ constexpr size_t PathsPerNode = 6;
 constexpr size_t SplitProposals = 3;
 // A number read whole (二十五, 2024) costs about as much as a common word.
 constexpr int NumberCost = 2500;
+// A word after another may be read voiced (本棚 ほんだな): cheaper than the
+// plain reading for the words the dictionary shows voiced mostly, dearer
+// for the rest.
+constexpr int VoicedBonus = 400;
+constexpr int VoicedPenalty = 1800;
 
 struct Path {
     long total;       // cost of the key up to and including the node
@@ -207,8 +213,7 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, std::vector
     std::vector<uint32_t> starts;
     for (size_t i = 0; i < key.size(); i += SjisCharLength(key, i)) starts.push_back(static_cast<uint32_t>(i));
     // The nodes keep views of these texts, which therefore never move.
-    std::vector<std::string> own;
-    own.reserve(starts.size() * 2);
+    std::deque<std::string> own;
     Lattice lattice{d, {}, std::vector<std::vector<uint32_t>>(key.size() + 1)};
     lattice.nodes.reserve(std::min<size_t>(MaxNodes, starts.size() * 8));
     uint16_t numberLeft, numberRight;
@@ -227,7 +232,15 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, std::vector
             const SurfaceRow& s = d.surfaces[lo];
             for (uint32_t i = s.firstRecord; i < s.firstRecord + s.recordCount && lattice.nodes.size() < MaxNodes; ++i) {
                 const RecordRow& r = d.records[i];
-                lattice.Add(p, q, r.left, r.right, r.cost, r.flags, false, ReadingText(d, r));
+                std::string_view reading = ReadingText(d, r);
+                lattice.Add(p, q, r.left, r.right, r.cost, r.flags, false, reading);
+                unsigned first = reading.size() >= 2 ? SjisCharCode(reading, 0) : 0;
+                if (p > 0 && !(r.flags & (FlagSuffix | FlagCounter | FlagNumber)) && VoicedKana(first) != first) {
+                    std::string& voiced = own.emplace_back(reading);
+                    voiced[1] = static_cast<char>(VoicedKana(first) & 0xFF);
+                    long cost = r.cost + ((r.flags & FlagVoices) ? -VoicedBonus : VoicedPenalty);
+                    lattice.Add(p, q, r.left, r.right, cost, r.flags, false, voiced);
+                }
             }
         }
         // A run of numerals read as one number, from its first character;

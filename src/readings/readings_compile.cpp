@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -12,6 +14,7 @@
 #include "readings/readings_format.h"
 #include "text/codepage.h"
 #include "text/kana.h"
+#include "text/sjis.h"
 
 namespace {
 
@@ -96,6 +99,107 @@ uint8_t FlagsOf(const std::vector<std::string>& pos) {
     return flags;
 }
 
+constexpr size_t KanjiBytes = 2;
+
+bool IsKanjiAt(std::string_view s, size_t pos) {
+    return pos + KanjiBytes <= s.size() && IsKanjiCode(SjisCharCode(s, pos));
+}
+
+// The voiced form of a reading's first kana (か → が, は → ば, つ → づ);
+// false when it has none.
+bool VoicedReading(std::string_view reading, std::string& out) {
+    if (reading.size() < 2) return false;
+    unsigned code = SjisCharCode(reading, 0);
+    if (VoiceableRow(code) == KanaRow::None) return false;
+    out.assign(reading);
+    out[1] = static_cast<char>(VoicedKana(code) & 0xFF);
+    return true;
+}
+
+using WordIndex = std::unordered_map<std::string_view, std::vector<size_t>>;
+
+WordIndex IndexBySurface(const std::vector<Word>& words) {
+    WordIndex index;
+    for (size_t i = 0; i < words.size(); ++i) index[words[i].surface].push_back(i);
+    return index;
+}
+
+// Kanji that no word has alone, or only as the stem of a verb or adjective,
+// get the readings they show in two-kanji words whose other kanji's reading
+// is known (耐火 たいか with 火 か gives 耐 たい), as plain nouns that cost
+// more than the words that have them.
+void AddLearnedKanjiReadings(std::vector<Word>& words) {
+    WordIndex index = IndexBySurface(words);
+    auto plainReadings = [&](std::string_view kanji) {
+        std::vector<std::string_view> readings;
+        auto it = index.find(kanji);
+        if (it == index.end()) return readings;
+        for (size_t i : it->second) {
+            if (!(words[i].flags & FlagVerbal)) readings.push_back(words[i].reading);
+        }
+        return readings;
+    };
+    std::map<std::pair<std::string, std::string>, int> seen;  // (kanji, reading) -> words showing it
+    std::map<std::pair<uint16_t, uint16_t>, int> nounIds;
+    for (const Word& w : words) {
+        const std::string& s = w.surface;
+        if (s.size() != 2 * KanjiBytes || !IsKanjiAt(s, 0) || !IsKanjiAt(s, KanjiBytes) || w.flags) continue;
+        ++nounIds[{w.left, w.right}];
+        std::string_view first = std::string_view(s).substr(0, KanjiBytes), second = std::string_view(s).substr(KanjiBytes);
+        std::string_view r = w.reading;
+        for (std::string_view a : plainReadings(first)) {
+            if (r.size() > a.size() && r.substr(0, a.size()) == a) ++seen[{std::string(second), std::string(r.substr(a.size()))}];
+        }
+        for (std::string_view b : plainReadings(second)) {
+            if (r.size() > b.size() && r.substr(r.size() - b.size()) == b) {
+                ++seen[{std::string(first), std::string(r.substr(0, r.size() - b.size()))}];
+            }
+        }
+    }
+    if (nounIds.empty()) return;
+    auto ids = std::max_element(nounIds.begin(), nounIds.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    std::map<std::string, std::vector<std::pair<int, std::string>>> byKanji;
+    for (const auto& [key, count] : seen) {
+        // At most four kana, and seen in more than one word.
+        if (count >= 2 && key.second.size() <= 8 && plainReadings(key.first).empty()) {
+            byKanji[key.first].emplace_back(-count, key.second);
+        }
+    }
+    for (auto& [kanji, readings] : byKanji) {
+        std::sort(readings.begin(), readings.end());
+        for (size_t i = 0; i < readings.size() && i < 3; ++i) {
+            words.push_back(Word{kanji, readings[i].second, ids.first, ids.second, static_cast<int16_t>(8000 + 500 * i), 0});
+        }
+    }
+}
+
+// Marks the words whose reading is voiced more often than not where they end
+// a longer word of the dictionary (湯豆腐 ゆどうふ, 厚化粧 あつげしょう).
+void MarkVoicingWords(std::vector<Word>& words) {
+    WordIndex index = IndexBySurface(words);
+    std::map<size_t, std::pair<int, int>> counts;  // word -> (voiced, plain)
+    std::string voiced;
+    for (const Word& compound : words) {
+        const std::string& s = compound.surface;
+        if (compound.flags & FlagProperNoun) continue;
+        for (size_t at = SjisCharLength(s, 0); at < s.size(); at += SjisCharLength(s, at)) {
+            auto it = index.find(std::string_view(s).substr(at));
+            if (it == index.end()) continue;
+            std::string_view r = compound.reading;
+            for (size_t i : it->second) {
+                const std::string& tail = words[i].reading;
+                if (!VoicedReading(tail, voiced) || r.size() <= tail.size()) continue;
+                std::string_view end = r.substr(r.size() - tail.size());
+                if (end == voiced) ++counts[i].first;
+                else if (end == tail) ++counts[i].second;
+            }
+        }
+    }
+    for (const auto& [i, c] : counts) {
+        if (c.first >= 2 && c.first > c.second) words[i].flags |= FlagVoices;
+    }
+}
+
 void Put32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
@@ -163,6 +267,8 @@ bool CompileReadings(std::string_view csvEuc, std::string_view matrixText, std::
         words.push_back(Word{surface, reading, static_cast<uint16_t>(left), static_cast<uint16_t>(right),
                              static_cast<int16_t>(std::clamp(cost, -32768L, 32767L)), FlagsOf(pos)});
     }
+    AddLearnedKanjiReadings(words);
+    MarkVoicingWords(words);
     std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) { return a.Key() < b.Key(); });
     words.erase(std::unique(words.begin(), words.end(), [](const Word& a, const Word& b) { return a.Key() == b.Key(); }),
                 words.end());

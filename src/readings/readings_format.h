@@ -47,6 +47,7 @@ enum ReadingFlag : uint8_t {
     FlagInflected = 16,   // a verb or adjective form other than its base form (見 as み)
     FlagVerbal = 32,      // a verb or adjective in any form
     FlagProperNoun = 64,  // a name of a person or a place
+    FlagVoices = 128,     // voiced after another word more often than not (豆腐: 湯豆腐 ゆどうふ)
 };
 
 struct RecordRow {

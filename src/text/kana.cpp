@@ -102,3 +102,19 @@ void KatakanaToHiragana(char* text) {
         text[i + 1] = static_cast<char>(code & 0xFF);
     }
 }
+
+KanaRow VoiceableRow(unsigned code) {
+    switch (code) {
+    case 0x82A9: case 0x82AB: case 0x82AD: case 0x82AF: case 0x82B1: return KanaRow::K;
+    case 0x82B3: case 0x82B5: case 0x82B7: case 0x82B9: case 0x82BB: return KanaRow::S;
+    case 0x82BD: case 0x82BF: case 0x82C2: case 0x82C4: case 0x82C6: return KanaRow::T;
+    case 0x82CD: case 0x82D0: case 0x82D3: case 0x82D6: case 0x82D9: return KanaRow::H;
+    default: return KanaRow::None;
+    }
+}
+
+unsigned VoicedKana(unsigned code, bool semi) {
+    KanaRow row = VoiceableRow(code);
+    if (row == KanaRow::None || (semi && row != KanaRow::H)) return code;
+    return code + (semi ? 2 : 1);
+}
