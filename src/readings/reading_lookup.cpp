@@ -107,8 +107,8 @@ std::string OwnReading(std::string_view ch) {
 
 // How many of the cheapest paths each word keeps, and how many different
 // split readings are offered.
-constexpr size_t PathsPerNode = 6;
-constexpr size_t SplitProposals = 3;
+constexpr size_t PathsPerNode = 10;
+constexpr size_t SplitProposals = 5;
 // A number read whole (二十五, 2024) costs about as much as a common word.
 constexpr int NumberCost = 2500;
 // A word after another may be read voiced (本棚 ほんだな): cheaper than the
@@ -116,6 +116,7 @@ constexpr int NumberCost = 2500;
 // for the rest.
 constexpr int VoicedBonus = 400;
 constexpr int VoicedPenalty = 1800;
+constexpr int VoicedAfterKanaPenalty = 2000;
 
 struct Path {
     long total;       // cost of the key up to and including the node
@@ -123,11 +124,20 @@ struct Path {
     uint8_t rank;     // which of that node's paths
 };
 
+// Where a node of the lattice comes from.
+enum class Origin : uint8_t {
+    Word,        // a word of the dictionary
+    VoicedWord,  // the same, read voiced after the word before it
+    OwnKana,     // a kana of the key standing for itself
+    OwnOther,    // another character of the key standing for itself
+    OwnKanji,    // a kanji no word covers: the path is no reading
+};
+
 struct Node {
     uint32_t start, end;
     uint16_t left, right;
     uint8_t flags;
-    bool unread;      // a kanji standing for itself
+    Origin origin;
     std::string_view reading;
     uint8_t pathCount;
     Path paths[PathsPerNode];  // cheapest first
@@ -149,15 +159,17 @@ struct Lattice {
     std::vector<Node> nodes;
     std::vector<std::vector<uint32_t>> endingAt;  // by byte offset
 
-    void Add(uint32_t start, uint32_t end, uint16_t left, uint16_t right, long cost, uint8_t flags, bool unread,
+    void Add(uint32_t start, uint32_t end, uint16_t left, uint16_t right, long cost, uint8_t flags, Origin origin,
              std::string_view reading) {
-        Node node{start, end, left, right, flags, unread, reading, 0, {}};
+        Node node{start, end, left, right, flags, origin, reading, 0, {}};
         if (start == 0) {
             Offer(node, Path{cost + Connection(d, 0, left), -1, 0});
         } else {
             for (uint32_t e : endingAt[start]) {
                 const Node& before = nodes[e];
                 long step = Connection(d, before.right, left) + cost;
+                // Voicing follows words, rarely a particle or an ending in kana.
+                if (origin == Origin::VoicedWord && before.origin == Origin::OwnKana) step += VoicedAfterKanaPenalty;
                 for (uint8_t r = 0; r < before.pathCount; ++r) {
                     Offer(node, Path{before.paths[r].total + step, static_cast<int32_t>(e), r});
                 }
@@ -174,7 +186,7 @@ struct Lattice {
         std::vector<uint8_t> flags;
         while (n >= 0) {
             const Node& node = nodes[n];
-            if (node.unread) return {};
+            if (node.origin == Origin::OwnKanji) return {};
             pieces.emplace_back(node.reading);
             flags.push_back(node.flags);
             const Path& path = node.paths[rank];
@@ -233,13 +245,19 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, std::vector
             for (uint32_t i = s.firstRecord; i < s.firstRecord + s.recordCount && lattice.nodes.size() < MaxNodes; ++i) {
                 const RecordRow& r = d.records[i];
                 std::string_view reading = ReadingText(d, r);
-                lattice.Add(p, q, r.left, r.right, r.cost, r.flags, false, reading);
+                lattice.Add(p, q, r.left, r.right, r.cost, r.flags, Origin::Word, reading);
+                // A reading that already ends with the kana after the word
+                // takes it in (其 それ before れ gives 其れ それ).
+                if (q + 2 <= key.size() && IsHiraganaCode(SjisCharCode(key, q)) && reading.size() >= 2 &&
+                    reading.substr(reading.size() - 2) == key.substr(q, 2)) {
+                    lattice.Add(p, q + 2, r.left, r.right, r.cost, r.flags, Origin::Word, reading);
+                }
                 unsigned first = reading.size() >= 2 ? SjisCharCode(reading, 0) : 0;
                 if (p > 0 && !(r.flags & (FlagSuffix | FlagCounter | FlagNumber)) && VoicedKana(first) != first) {
                     std::string& voiced = own.emplace_back(reading);
                     voiced[1] = static_cast<char>(VoicedKana(first) & 0xFF);
                     long cost = r.cost + ((r.flags & FlagVoices) ? -VoicedBonus : VoicedPenalty);
-                    lattice.Add(p, q, r.left, r.right, cost, r.flags, false, voiced);
+                    lattice.Add(p, q, r.left, r.right, cost, r.flags, Origin::VoicedWord, voiced);
                 }
             }
         }
@@ -251,8 +269,8 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, std::vector
             std::string_view numeral = key.substr(p, run);
             if (run > 0 && (run > 2 || HasArabicDigit(numeral)) && NumeralValue(numeral, value)) {
                 own.push_back(NumberReading(value));
-                lattice.Add(p, static_cast<uint32_t>(p + run), numberLeft, numberRight, NumberCost, FlagNumber, false,
-                            own.back());
+                lattice.Add(p, static_cast<uint32_t>(p + run), numberLeft, numberRight, NumberCost, FlagNumber,
+                            Origin::Word, own.back());
             }
             numeralsUntil = p + (run ? run : 1);
         }
@@ -261,7 +279,8 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, std::vector
         bool kanji = IsKanjiCode(code);
         bool kana = IsHiraganaCode(code) || IsKatakanaCode(code);
         own.push_back(OwnReading(key.substr(p, q - p)));
-        lattice.Add(p, q, NoId, NoId, kanji ? OwnKanjiCost : kana ? OwnKanaCost : OwnOtherCost, 0, kanji, own.back());
+        Origin origin = kanji ? Origin::OwnKanji : kana ? Origin::OwnKana : Origin::OwnOther;
+        lattice.Add(p, q, NoId, NoId, kanji ? OwnKanjiCost : kana ? OwnKanaCost : OwnOtherCost, 0, origin, own.back());
     }
 
     // The cheapest complete paths over every node that ends the key.
