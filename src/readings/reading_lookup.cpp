@@ -88,7 +88,7 @@ void WholeWordReadings(const ReadingDictionary& d, std::string_view key, std::ve
         const RecordRow& r = d.records[i];
         long cost = long(r.cost) + Connection(d, 0, r.left) + Connection(d, r.right, 0);
         if (loneKanji && (r.flags & FlagInflected)) cost += LoneStemPenalty;
-        if (r.flags & (FlagPrefix | FlagSuffix)) cost += AloneAffixPenalty;
+        if (r.flags & FlagAffix) cost += AloneAffixPenalty;
         if (r.flags & FlagProperNoun) cost += AloneNamePenalty;
         ranked.emplace_back(cost, i);
     }
@@ -117,6 +117,7 @@ constexpr int NumberCost = 2500;
 constexpr int VoicedBonus = 400;
 constexpr int VoicedPenalty = 1800;
 constexpr int VoicedAfterKanaPenalty = 2000;
+constexpr int CompoundBonus = 300;
 
 struct Path {
     long total;       // cost of the key up to and including the node
@@ -142,6 +143,10 @@ struct Node {
     uint8_t pathCount;
     Path paths[PathsPerNode];  // cheapest first
 };
+
+bool LoneKanji(const Node& node) {
+    return node.end - node.start == 2 && (node.origin == Origin::Word || node.origin == Origin::VoicedWord);
+}
 
 // Keeps the cheapest PathsPerNode of the offered paths, cheapest first.
 void Offer(Node& node, const Path& path) {
@@ -170,6 +175,11 @@ struct Lattice {
                 long step = Connection(d, before.right, left) + cost;
                 // Voicing follows words, rarely a particle or an ending in kana.
                 if (origin == Origin::VoicedWord && before.origin == Origin::OwnKana) step += VoicedAfterKanaPenalty;
+                // Two lone kanji in a row are mostly read as in two-kanji words (舌音 ぜつおん).
+                if (LoneKanji(before) && end - start == 2 && origin != Origin::OwnKanji) {
+                    if (before.flags & FlagCompound) step -= CompoundBonus;
+                    if (flags & FlagCompound) step -= CompoundBonus;
+                }
                 for (uint8_t r = 0; r < before.pathCount; ++r) {
                     Offer(node, Path{before.paths[r].total + step, static_cast<int32_t>(e), r});
                 }
@@ -253,7 +263,7 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, std::vector
                     lattice.Add(p, q + 2, r.left, r.right, r.cost, r.flags, Origin::Word, reading);
                 }
                 unsigned first = reading.size() >= 2 ? SjisCharCode(reading, 0) : 0;
-                if (p > 0 && !(r.flags & (FlagSuffix | FlagCounter | FlagNumber)) && VoicedKana(first) != first) {
+                if (p > 0 && !(r.flags & (FlagAffix | FlagCounter | FlagNumber)) && VoicedKana(first) != first) {
                     std::string& voiced = own.emplace_back(reading);
                     voiced[1] = static_cast<char>(VoicedKana(first) & 0xFF);
                     long cost = r.cost + ((r.flags & FlagVoices) ? -VoicedBonus : VoicedPenalty);

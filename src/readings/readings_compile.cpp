@@ -87,8 +87,7 @@ uint8_t FlagsOf(const std::vector<std::string>& pos) {
         return names;
     }();
     uint8_t flags = 0;
-    if (pos[0] == s[0]) flags |= FlagPrefix;
-    if (pos[0] == s[8] && pos[1] == s[1]) flags |= FlagSuffix;
+    if (pos[0] == s[0] || (pos[0] == s[8] && pos[1] == s[1])) flags |= FlagAffix;
     if (pos[0] == s[8] && pos[2] == s[2]) flags |= FlagCounter;
     if (pos[0] == s[8] && pos[1] == s[3]) flags |= FlagNumber;
     if (pos[0] == s[4] || pos[0] == s[5]) {
@@ -124,51 +123,77 @@ WordIndex IndexBySurface(const std::vector<Word>& words) {
     return index;
 }
 
-// Kanji that no word has alone, or only as the stem of a verb or adjective,
-// get the readings they show in two-kanji words whose other kanji's reading
-// is known (耐火 たいか with 火 か gives 耐 たい), as plain nouns that cost
-// more than the words that have them.
-void AddLearnedKanjiReadings(std::vector<Word>& words) {
-    WordIndex index = IndexBySurface(words);
-    auto plainReadings = [&](std::string_view kanji) {
-        std::vector<std::string_view> readings;
-        auto it = index.find(kanji);
-        if (it == index.end()) return readings;
-        for (size_t i : it->second) {
-            if (!(words[i].flags & FlagVerbal)) readings.push_back(words[i].reading);
-        }
-        return readings;
-    };
-    std::map<std::pair<std::string, std::string>, int> seen;  // (kanji, reading) -> words showing it
-    std::map<std::pair<uint16_t, uint16_t>, int> nounIds;
+// How many two-kanji words show each reading of each kanji, where the other
+// kanji's reading is known as a word of its own (耐火 たいか with 火 か shows
+// 耐 as たい).
+using KanjiReadingCounts = std::map<std::pair<std::string, std::string>, int>;
+
+std::vector<std::string_view> PlainReadings(const std::vector<Word>& words, const WordIndex& index,
+                                            std::string_view surface) {
+    std::vector<std::string_view> readings;
+    auto it = index.find(surface);
+    if (it == index.end()) return readings;
+    for (size_t i : it->second) {
+        if (!(words[i].flags & FlagVerbal)) readings.push_back(words[i].reading);
+    }
+    return readings;
+}
+
+KanjiReadingCounts CountKanjiReadings(const std::vector<Word>& words, const WordIndex& index) {
+    KanjiReadingCounts seen;
     for (const Word& w : words) {
         const std::string& s = w.surface;
-        if (s.size() != 2 * KanjiBytes || !IsKanjiAt(s, 0) || !IsKanjiAt(s, KanjiBytes) || w.flags) continue;
-        ++nounIds[{w.left, w.right}];
+        if (s.size() != 2 * KanjiBytes || !IsKanjiAt(s, 0) || !IsKanjiAt(s, KanjiBytes) || (w.flags & ~FlagAffix)) continue;
         std::string_view first = std::string_view(s).substr(0, KanjiBytes), second = std::string_view(s).substr(KanjiBytes);
         std::string_view r = w.reading;
-        for (std::string_view a : plainReadings(first)) {
-            if (r.size() > a.size() && r.substr(0, a.size()) == a) ++seen[{std::string(second), std::string(r.substr(a.size()))}];
+        for (std::string_view a : PlainReadings(words, index, first)) {
+            if (r.size() > a.size() && r.substr(0, a.size()) == a) {
+                ++seen[{std::string(second), std::string(r.substr(a.size()))}];
+            }
         }
-        for (std::string_view b : plainReadings(second)) {
+        for (std::string_view b : PlainReadings(words, index, second)) {
             if (r.size() > b.size() && r.substr(r.size() - b.size()) == b) {
                 ++seen[{std::string(first), std::string(r.substr(0, r.size() - b.size()))}];
             }
         }
     }
+    return seen;
+}
+
+// Kanji that no word has alone, or only as the stem of a verb or adjective,
+// get the readings that two-kanji words show them with, as plain nouns that
+// cost more than the words that have them; the readings of a lone kanji that
+// many two-kanji words show are marked as its compound readings.
+void AddKanjiReadings(std::vector<Word>& words) {
+    WordIndex index = IndexBySurface(words);
+    KanjiReadingCounts seen = CountKanjiReadings(words, index);
+    // The connection ids of the commonest plain two-kanji word.
+    std::map<std::pair<uint16_t, uint16_t>, int> nounIds;
+    for (const Word& w : words) {
+        if (w.flags == 0 && w.surface.size() == 2 * KanjiBytes && HasKanji(w.surface)) ++nounIds[{w.left, w.right}];
+    }
     if (nounIds.empty()) return;
     auto ids = std::max_element(nounIds.begin(), nounIds.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+
+    for (Word& w : words) {
+        auto it = seen.find({w.surface, w.reading});
+        if (w.surface.size() == KanjiBytes && it != seen.end() && it->second >= 3) w.flags |= FlagCompound;
+    }
+    // Readings to add: at most four kana, seen in more than one word (in
+    // three for a kanji that has plain readings of its own already).
     std::map<std::string, std::vector<std::pair<int, std::string>>> byKanji;
     for (const auto& [key, count] : seen) {
-        // At most four kana, and seen in more than one word.
-        if (count >= 2 && key.second.size() <= 8 && plainReadings(key.first).empty()) {
-            byKanji[key.first].emplace_back(-count, key.second);
-        }
+        if (key.second.size() > 8 || count < 2) continue;
+        std::vector<std::string_view> plain = PlainReadings(words, index, key.first);
+        if (std::find(plain.begin(), plain.end(), key.second) != plain.end()) continue;
+        if (plain.empty() || count >= 3) byKanji[key.first].emplace_back(-count, key.second);
     }
     for (auto& [kanji, readings] : byKanji) {
         std::sort(readings.begin(), readings.end());
+        int base = PlainReadings(words, index, kanji).empty() ? 8000 : 9000;
         for (size_t i = 0; i < readings.size() && i < 3; ++i) {
-            words.push_back(Word{kanji, readings[i].second, ids.first, ids.second, static_cast<int16_t>(8000 + 500 * i), 0});
+            words.push_back(Word{kanji, readings[i].second, ids.first, ids.second, static_cast<int16_t>(base + 500 * i),
+                                 FlagCompound});
         }
     }
 }
@@ -267,7 +292,7 @@ bool CompileReadings(std::string_view csvEuc, std::string_view matrixText, std::
         words.push_back(Word{surface, reading, static_cast<uint16_t>(left), static_cast<uint16_t>(right),
                              static_cast<int16_t>(std::clamp(cost, -32768L, 32767L)), FlagsOf(pos)});
     }
-    AddLearnedKanjiReadings(words);
+    AddKanjiReadings(words);
     MarkVoicingWords(words);
     std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) { return a.Key() < b.Key(); });
     words.erase(std::unique(words.begin(), words.end(), [](const Word& a, const Word& b) { return a.Key() == b.Key(); }),
