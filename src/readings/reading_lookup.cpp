@@ -30,6 +30,8 @@ constexpr int OwnKanjiCost = 30000;
 constexpr int LoneStemPenalty = 8000;
 constexpr int AloneAffixPenalty = 1500;
 constexpr int AloneNamePenalty = 4000;
+// A word at the start of a key is rarely read in its voiced form (腐れ ぐされ).
+constexpr int InitialVoicedPenalty = 3000;
 constexpr uint16_t NoId = 0xFFFF;
 
 std::string_view SurfaceText(const ReadingDictionary& d, uint32_t i) {
@@ -77,6 +79,22 @@ void AddUnique(std::vector<std::string>& out, std::string_view reading) {
     out.emplace_back(reading);
 }
 
+// True when reading starts voiced (づか) and the same word also has it plain
+// (つか): the voiced one is the form inside longer words.
+bool VoicedFormOfAnother(const ReadingDictionary& d, const SurfaceRow& s, std::string_view reading) {
+    if (reading.size() < 2) return false;
+    unsigned first = SjisCharCode(reading, 0);
+    unsigned plain = first - 1;
+    if (VoicedKana(plain) != first) return false;
+    for (uint32_t i = s.firstRecord; i < s.firstRecord + s.recordCount; ++i) {
+        std::string_view other = ReadingText(d, d.records[i]);
+        if (other.size() == reading.size() && SjisCharCode(other, 0) == plain && other.substr(2) == reading.substr(2)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Readings of the key as one word, each ranked by its cost standing alone.
 void WholeWordReadings(const ReadingDictionary& d, std::string_view key, std::vector<std::string>& out) {
     uint32_t index;
@@ -90,6 +108,7 @@ void WholeWordReadings(const ReadingDictionary& d, std::string_view key, std::ve
         if (loneKanji && (r.flags & FlagInflected)) cost += LoneStemPenalty;
         if (r.flags & FlagAffix) cost += AloneAffixPenalty;
         if (r.flags & FlagProperNoun) cost += AloneNamePenalty;
+        if (VoicedFormOfAnother(d, s, ReadingText(d, r))) cost += InitialVoicedPenalty;
         ranked.emplace_back(cost, i);
     }
     std::stable_sort(ranked.begin(), ranked.end());
@@ -132,6 +151,7 @@ enum class Origin : uint8_t {
     OwnKana,     // a kana of the key standing for itself
     OwnOther,    // another character of the key standing for itself
     OwnKanji,    // a kanji no word covers: the path is no reading
+    Repeat,      // 々, read as the kanji before it
 };
 
 struct Node {
@@ -192,21 +212,31 @@ struct Lattice {
 
     // The reading along one path ending at node n; empty when it leaves a kanji unread.
     std::string ReadingOf(int32_t n, uint8_t rank) const {
-        std::vector<std::string> pieces;
-        std::vector<uint8_t> flags;
+        std::vector<const Node*> path;  // last word first
         while (n >= 0) {
             const Node& node = nodes[n];
             if (node.origin == Origin::OwnKanji) return {};
-            pieces.emplace_back(node.reading);
-            flags.push_back(node.flags);
-            const Path& path = node.paths[rank];
-            n = path.before;
-            rank = path.rank;
+            path.push_back(&node);
+            n = node.paths[rank].before;
+            rank = node.paths[rank].rank;
+        }
+        std::vector<std::string> pieces;
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            const Node& node = **it;
+            if (node.origin != Origin::Repeat) {
+                pieces.emplace_back(node.reading);
+                continue;
+            }
+            // 々 repeats the reading of the lone kanji before it; after anything else it has none.
+            if (it == path.rbegin() || !LoneKanji(**(it - 1))) return {};
+            pieces.push_back(pieces.back());
         }
         std::string reading;
-        for (size_t i = pieces.size(); i-- > 0;) {
-            // Pieces run backwards: i - 1 is the word after i.
-            if (i > 0 && (flags[i] & FlagNumber) && (flags[i - 1] & FlagCounter)) JoinCounter(pieces[i], pieces[i - 1]);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const Node& node = *path[path.size() - 1 - i];
+            if (i + 1 < pieces.size() && (node.flags & FlagNumber) && (path[path.size() - 2 - i]->flags & FlagCounter)) {
+                JoinCounter(pieces[i], pieces[i + 1]);
+            }
             reading += pieces[i];
         }
         return reading;
@@ -255,19 +285,20 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, std::vector
             for (uint32_t i = s.firstRecord; i < s.firstRecord + s.recordCount && lattice.nodes.size() < MaxNodes; ++i) {
                 const RecordRow& r = d.records[i];
                 std::string_view reading = ReadingText(d, r);
-                lattice.Add(p, q, r.left, r.right, r.cost, r.flags, Origin::Word, reading);
+                long cost = r.cost + (p == 0 && VoicedFormOfAnother(d, s, reading) ? InitialVoicedPenalty : 0);
+                lattice.Add(p, q, r.left, r.right, cost, r.flags, Origin::Word, reading);
                 // A reading that already ends with the kana after the word
                 // takes it in (其 それ before れ gives 其れ それ).
                 if (q + 2 <= key.size() && IsHiraganaCode(SjisCharCode(key, q)) && reading.size() >= 2 &&
                     reading.substr(reading.size() - 2) == key.substr(q, 2)) {
-                    lattice.Add(p, q + 2, r.left, r.right, r.cost, r.flags, Origin::Word, reading);
+                    lattice.Add(p, q + 2, r.left, r.right, cost, r.flags, Origin::Word, reading);
                 }
                 unsigned first = reading.size() >= 2 ? SjisCharCode(reading, 0) : 0;
                 if (p > 0 && !(r.flags & (FlagAffix | FlagCounter | FlagNumber)) && VoicedKana(first) != first) {
                     std::string& voiced = own.emplace_back(reading);
                     voiced[1] = static_cast<char>(VoicedKana(first) & 0xFF);
-                    long cost = r.cost + ((r.flags & FlagVoices) ? -VoicedBonus : VoicedPenalty);
-                    lattice.Add(p, q, r.left, r.right, cost, r.flags, Origin::VoicedWord, voiced);
+                    long voicedCost = r.cost + ((r.flags & FlagVoices) ? -VoicedBonus : VoicedPenalty);
+                    lattice.Add(p, q, r.left, r.right, voicedCost, r.flags, Origin::VoicedWord, voiced);
                 }
             }
         }
@@ -289,8 +320,12 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, std::vector
         bool kanji = IsKanjiCode(code);
         bool kana = IsHiraganaCode(code) || IsKatakanaCode(code);
         own.push_back(OwnReading(key.substr(p, q - p)));
-        Origin origin = kanji ? Origin::OwnKanji : kana ? Origin::OwnKana : Origin::OwnOther;
-        lattice.Add(p, q, NoId, NoId, kanji ? OwnKanjiCost : kana ? OwnKanaCost : OwnOtherCost, 0, origin, own.back());
+        Origin origin = code == 0x8158 ? Origin::Repeat  // 々
+                        : kanji        ? Origin::OwnKanji
+                        : kana         ? Origin::OwnKana
+                                       : Origin::OwnOther;
+        int cost = origin == Origin::OwnKanji ? OwnKanjiCost : origin == Origin::OwnOther ? OwnOtherCost : OwnKanaCost;
+        lattice.Add(p, q, NoId, NoId, cost, 0, origin, own.back());
     }
 
     // The cheapest complete paths over every node that ends the key.

@@ -115,6 +115,16 @@ bool VoicedReading(std::string_view reading, std::string& out) {
     return true;
 }
 
+// A reading of hiragana, the long-vowel mark and ヴ, ヵ, ヶ only (the word
+// list reads some symbols as themselves).
+bool IsKanaReading(std::string_view reading) {
+    for (size_t i = 0; i < reading.size(); i += SjisCharLength(reading, i)) {
+        unsigned code = SjisCharCode(reading, i);
+        if (!IsHiraganaCode(code) && code != 0x815B && !(code >= 0x8394 && code <= 0x8396)) return false;
+    }
+    return !reading.empty();
+}
+
 using WordIndex = std::unordered_map<std::string_view, std::vector<size_t>>;
 
 WordIndex IndexBySurface(const std::vector<Word>& words) {
@@ -289,6 +299,7 @@ bool CompileReadings(std::string_view csvEuc, std::string_view matrixText, std::
         for (int i = 0; i < 4; ++i) EucToSjis(f[4 + i], pos[i]);
         EucToSjis(f[9], pos[4]);
         KatakanaToHiragana(reading.data());
+        if (!IsKanaReading(reading)) continue;
         words.push_back(Word{surface, reading, static_cast<uint16_t>(left), static_cast<uint16_t>(right),
                              static_cast<int16_t>(std::clamp(cost, -32768L, 32767L)), FlagsOf(pos)});
     }
