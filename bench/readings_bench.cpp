@@ -89,6 +89,22 @@ void BM_ReadingsSplit200(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadingsSplit200)->Unit(benchmark::kMicrosecond);
 
+// The most words at every position: 100 times a kanji with many readings,
+// which fills the lattice to its bound.
+void BM_ReadingsSplitCrowded(benchmark::State& state) {
+    ReadingDictionary d;
+    ReadingDictionaryGuard guard(d);
+    if (!OpenOrSkip(state, d)) return;
+    std::string key;
+    for (int i = 0; i < 100; ++i) key += Sjis(state.range(0) ? "日" : "一");
+    size_t heap = 0;
+    for (auto _ : state) {
+        heap = std::max(heap, HeapPeakOf([&] { benchmark::DoNotOptimize(DictionaryReadings(d, key)); }));
+    }
+    state.counters["heap_peak_bytes"] = double(heap);
+}
+BENCHMARK(BM_ReadingsSplitCrowded)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 // Every allocation of the program is counted, with its size kept in front of it.

@@ -19,7 +19,7 @@ namespace {
 // Longer keys are not split (the dialog's keys are at most 200 bytes).
 constexpr size_t MaxSplitBytes = 1024;
 // Bounds the lattice, and with it the memory a split takes.
-constexpr size_t MaxNodes = 16384;
+constexpr size_t MaxNodes = 5000;
 // A character standing for itself: kana cost about as much as a short word;
 // a kanji that no word covers makes the split useless, but keeps it whole.
 constexpr int OwnKanaCost = 4000;
@@ -126,8 +126,10 @@ std::string OwnReading(std::string_view ch) {
 
 // How many of the cheapest paths each word keeps, and how many different
 // split readings are offered.
-constexpr size_t PathsPerNode = 10;
+constexpr size_t PathsPerNode = 8;
 constexpr size_t SplitProposals = 5;
+// After the readings of a key found whole, fewer splits are worth showing.
+constexpr size_t SplitProposalsAfterWhole = 2;
 // A number read whole (二十五, 2024) costs about as much as a common word.
 constexpr int NumberCost = 2500;
 // A word after another may be read voiced (本棚 ほんだな): cheaper than the
@@ -139,7 +141,7 @@ constexpr int VoicedAfterKanaPenalty = 2000;
 constexpr int CompoundBonus = 300;
 
 struct Path {
-    long total;       // cost of the key up to and including the node
+    int32_t total;    // cost of the key up to and including the node
     int32_t before;   // node before it; -1 at the key's start
     uint8_t rank;     // which of that node's paths
 };
@@ -188,7 +190,7 @@ struct Lattice {
              std::string_view reading) {
         Node node{start, end, left, right, flags, origin, reading, 0, {}};
         if (start == 0) {
-            Offer(node, Path{cost + Connection(d, 0, left), -1, 0});
+            Offer(node, Path{static_cast<int32_t>(cost + Connection(d, 0, left)), -1, 0});
         } else {
             for (uint32_t e : endingAt[start]) {
                 const Node& before = nodes[e];
@@ -201,7 +203,7 @@ struct Lattice {
                     if (flags & FlagCompound) step -= CompoundBonus;
                 }
                 for (uint8_t r = 0; r < before.pathCount; ++r) {
-                    Offer(node, Path{before.paths[r].total + step, static_cast<int32_t>(e), r});
+                    Offer(node, Path{static_cast<int32_t>(before.paths[r].total + step), static_cast<int32_t>(e), r});
                 }
             }
             if (node.pathCount == 0) return;  // nothing reaches start
@@ -258,9 +260,9 @@ void NumberIds(const ReadingDictionary& d, uint16_t& left, uint16_t& right) {
     }
 }
 
-// The readings of the cheapest splits of key, best first, at most
-// SplitProposals different ones; none that would leave a kanji unread.
-void SplitReadings(const ReadingDictionary& d, std::string_view key, std::vector<std::string>& out) {
+// Adds the readings of the cheapest splits of key to out, best first: at most
+// proposals different ones, none that would leave a kanji unread.
+void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t proposals, std::vector<std::string>& out) {
     if (key.empty() || key.size() > MaxSplitBytes) return;
     std::vector<uint32_t> starts;
     for (size_t i = 0; i < key.size(); i += SjisCharLength(key, i)) starts.push_back(static_cast<uint32_t>(i));
@@ -294,7 +296,9 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, std::vector
                     lattice.Add(p, q + 2, r.left, r.right, cost, r.flags, Origin::Word, reading);
                 }
                 unsigned first = reading.size() >= 2 ? SjisCharCode(reading, 0) : 0;
-                if (p > 0 && !(r.flags & (FlagAffix | FlagCounter | FlagNumber)) && VoicedKana(first) != first) {
+                // ち is voiced only where the dictionary shows it (鼻血 はなぢ).
+                bool voices = VoicedKana(first) != first && (first != 0x82BF || (r.flags & FlagVoices));
+                if (p > 0 && !(r.flags & (FlagAffix | FlagCounter | FlagNumber)) && voices) {
                     std::string& voiced = own.emplace_back(reading);
                     voiced[1] = static_cast<char>(VoicedKana(first) & 0xFF);
                     long voicedCost = r.cost + ((r.flags & FlagVoices) ? -VoicedBonus : VoicedPenalty);
@@ -337,14 +341,14 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, std::vector
         }
     }
     std::sort(ends.begin(), ends.end());
-    size_t offered = 0;
+    // The first few different split readings, whether the key's whole-word
+    // readings have them already or not.
+    std::vector<std::string> splits;
     for (const auto& [total, node, rank] : ends) {
-        if (offered >= SplitProposals) break;
-        std::string reading = lattice.ReadingOf(node, rank);
-        size_t before = out.size();
-        AddUnique(out, reading);
-        if (out.size() > before) ++offered;
+        if (splits.size() >= proposals) break;
+        AddUnique(splits, lattice.ReadingOf(node, rank));
     }
+    for (const std::string& reading : splits) AddUnique(out, reading);
 }
 
 }  // namespace
@@ -354,9 +358,10 @@ std::vector<std::string> DictionaryReadings(const ReadingDictionary& dictionary,
     if (!dictionary.IsOpen() || key.empty()) return out;
     std::string standard = StandardKanjiText(key);
     WholeWordReadings(dictionary, standard, out);
+    size_t proposals = out.empty() ? SplitProposals : SplitProposalsAfterWhole;
     // 1人 and 20日 are looked up as 一人 and 二十日 too.
     std::string kanjiDigits;
     if (DigitsAsKanji(standard, kanjiDigits)) WholeWordReadings(dictionary, kanjiDigits, out);
-    SplitReadings(dictionary, standard, out);
+    SplitReadings(dictionary, standard, proposals, out);
     return out;
 }

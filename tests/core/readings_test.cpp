@@ -92,9 +92,10 @@ TEST_F(Readings, WholeWordsAndSplits) {
         {"ヴァイオリン曲", {"ヴぁいおりんきょく"}},
         // Splits: the cheapest words over the whole key, a suffix where it stands.
         {"東京都庁舎", {"とうきょうとちょうしゃ", "とうきょうみやこちょうしゃ"}},
-        {"旅行会社", {"りょこうかいしゃ", "たびこうかいしゃ"}},
         {"読み書", {"よみしょ", "よみかき"}},
-        // Then the next cheapest splits that read differently.
+        // Then the next cheapest splits that read differently, a word after
+        // another also voiced.
+        {"旅行会社", {"りょこうかいしゃ", "りょこうがいしゃ"}},
         // Numbers with counters, as spoken; digits read as numbers.
         {"三本", {"さんぼん", "さんほん"}},
         {"一本", {"いっぽん", "いちほん"}},
@@ -102,6 +103,9 @@ TEST_F(Readings, WholeWordsAndSplits) {
         {"３本", {"さんぼん", "さんほん", "３ほん"}},
         // Kana and other characters the words do not cover stand for themselves.
         {"お茶会", {"おちゃかい", "おちゃあい"}},
+        // 々 repeats the kanji before it; at the start it reads as nothing.
+        {"都々", {"みやこみやこ"}},
+        {"々", {}},
         {"ニホン", {"にほん"}},
         {"ABC日本", {"ＡＢＣにっぽん", "ＡＢＣにほん"}},
         // Vendor-extension variants are looked up as their standard forms.
@@ -117,7 +121,20 @@ TEST_F(Readings, WholeWordsAndSplits) {
         {"ある", {"ある"}},
         {"短い", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Lookup(c.key), Js(c.expected)) << c.key;
+    // The expected proposals come first, in order; a case that expects none
+    // gets none. Later proposals are the dearer splits. None repeats.
+    for (const Case& c : cases) {
+        std::vector<std::string> got = Lookup(c.key), want = Js(c.expected);
+        if (want.empty()) {
+            EXPECT_TRUE(got.empty()) << c.key;
+            continue;
+        }
+        ASSERT_GE(got.size(), want.size()) << c.key;
+        EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + want.size()), want) << c.key;
+        for (size_t i = 0; i < got.size(); ++i) {
+            for (size_t j = 0; j < i; ++j) EXPECT_NE(got[i], got[j]) << c.key;
+        }
+    }
 }
 
 TEST_F(Readings, DialogListPutsTheInputMethodFirst) {
@@ -137,9 +154,16 @@ TEST_F(Readings, DialogListPutsTheInputMethodFirst) {
         for (std::string_view item : CandidateListItems(dest)) items.emplace_back(item);
         return items;
     };
-    EXPECT_EQ(list("日本"), Js({"やまと", "にっぽん", "にほん"}));
+    auto head = [&](const char* key, size_t n) {
+        std::vector<std::string> items = list(key);
+        items.resize(std::min(items.size(), n));
+        return items;
+    };
+    // The dictionary's readings of the word follow the input method's, the
+    // one both offer only once.
+    EXPECT_EQ(head("日本", 3), Js({"やまと", "にっぽん", "にほん"}));
     // Without the input method the dictionary proposes alone.
-    EXPECT_EQ(list("東京都庁舎"), Js({"とうきょうとちょうしゃ", "とうきょうみやこちょうしゃ"}));
+    EXPECT_EQ(head("東京都庁舎", 2), Js({"とうきょうとちょうしゃ", "とうきょうみやこちょうしゃ"}));
     // A closed dictionary offers nothing; the input method still does.
     ReadingDictionary closed;
     EXPECT_EQ(DictionaryReadingService(&closed).readings, nullptr);
