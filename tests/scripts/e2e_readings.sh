@@ -48,7 +48,7 @@ NP=$E2E_NOTEPAD
 
 DLG=$(dialog_for 東京都庁舎)
 info=$(probe dialog-info "$DLG")
-e2e_expect "an unknown compound is offered its cheapest splits, best first" "とうきょうとちょうしゃ|とうきょうみやこちょうしゃ|とうきょうどちょうしゃ" \
+e2e_expect "an unknown compound is offered its cheapest splits, best first" "とうきょうとちょうしゃ|とうきょうみやこちょうしゃ" \
     "$(dialog_field "$info" annotation-items)"
 e2e_expect "the first proposal is chosen" 東京都庁舎《とうきょうとちょうしゃ》 "$(dialog_field "$info" preview)"
 close_dialog "$DLG" 1

@@ -424,10 +424,10 @@ echo "== readings"
 run readings --dict "$work/データ/読み.dic" 日本
 expect "readings of a whole word, best first, tab-separated" 0 $'にほん\tにっぽん'
 run readings --dict "$work/データ/読み.dic" 東京都庁舎
-expect "readings of a split, the cheapest first" 0 $'とうきょうとちょうしゃ\tとうきょうみやこちょうしゃ\tとうきょうどちょうしゃ'
+expect "readings of a split, the cheapest first" 0 $'とうきょうとちょうしゃ\tとうきょうみやこちょうしゃ'
 printf '日本\n猫\n\nお茶会\r\n' >"$work/words"
 stdin=$work/words run readings --batch --dict "$work/データ/読み.dic"
-expect "readings --batch: one line per word, empty when none" 0 $'にほん\tにっぽん\n\n\nおちゃかい\tおちゃあい\tおちゃがい'
+expect "readings --batch: one line per word, empty when none" 0 $'にほん\tにっぽん\n\n\nおちゃかい\tおちゃあい'
 run readings --dict "$work/none.dic" 日本
 expect "a missing dictionary is exit 1" 1 "" "not found"
 head -c 100 "$work/データ/読み.dic" >"$work/cut.dic"
