@@ -3,11 +3,11 @@
 #include <commctrl.h>
 
 #include "app/about_win32.h"
-#include "app/app_state_win32.h"
-#include "app/foreground_win32.h"
+#include "base/app_state_win32.h"
+#include "base/foreground_win32.h"
 #include "app/help_win32.h"
 #include "app/placement_win32.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "app/tray_win32.h"
 #include "convert/conversion_win32.h"
 #include "convert/ruby_thread_win32.h"

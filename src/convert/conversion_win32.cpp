@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "convert/clipboard_win32.h"
 #include "convert/inject_win32.h"
 #include "convert/ruby_thread_win32.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "convert/clipboard_win32.h"
 #include "convert/inject_win32.h"
 #include "res/ruby_dialog_ids.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "mainwnd/entry_list_sorting_win32.h"
 #include "mainwnd/filter_dialog_win32.h"
 #include "text/wintext_win32.h"

@@ -4,10 +4,10 @@
 
 #include <cwchar>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "mainwnd/entry_list_win32.h"
 #include "mainwnd/filter_dialog_win32.h"
-#include "mainwnd/wait_cursor_win32.h"
+#include "base/wait_cursor_win32.h"
 #include "res/resource.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "convert/ruby_thread_win32.h"
 #include "notation/notation.h"
 #include "res/ruby_dialog_ids.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 
 namespace converttest {
 

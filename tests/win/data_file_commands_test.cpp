@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state_win32.h"
-#include "app/ini_file.h"
+#include "base/app_state_win32.h"
+#include "base/ini_file.h"
 #include "convert/ruby_thread_win32.h"
 #include "dict/choose_data_file_win32.h"
 #include "dict/entry_store.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "dict/entry_store.h"
 #include "list_cells.h"
 #include "shell_test_support.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "dict/entry_store.h"
 #include "list_test_support.h"
 #include "mainwnd/entry_list_win32.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "app/main_window_win32.h"
 #include "app/store_callbacks_win32.h"
 #include "dict/entry_store.h"

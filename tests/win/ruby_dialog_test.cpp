@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "convert/ruby_thread_win32.h"
 #include "convert_test_support.h"
 #include "dict/entry_store.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "app/main_window_win32.h"
 #include "dict/data_file.h"
 #include "dict/entry_store.h"

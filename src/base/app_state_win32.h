@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "dict/entry_store.h"
 #include "hook/shared_block.h"
 #include "hook/shared_slots_win32.h"

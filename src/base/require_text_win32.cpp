@@ -1,4 +1,4 @@
-#include "app/require_text_win32.h"
+#include "base/require_text_win32.h"
 
 #include "settings/page_checks.h"
 #include "text/wintext_win32.h"
