@@ -10,7 +10,7 @@
 #include "base/settings.h"
 #include "app/tray_win32.h"
 #include "convert/conversion_win32.h"
-#include "convert/ruby_thread_win32.h"
+#include "rubydlg/ruby_thread_win32.h"
 #include "mainwnd/data_file_commands_win32.h"
 #include "mainwnd/entry_list_sorting_win32.h"
 #include "mainwnd/entry_list_win32.h"

@@ -6,7 +6,7 @@
 #include "base/app_state_win32.h"
 #include "convert/clipboard_win32.h"
 #include "convert/inject_win32.h"
-#include "convert/ruby_thread_win32.h"
+#include "rubydlg/ruby_thread_win32.h"
 #include "convert/selection_key.h"
 #include "mainwnd/entry_list_win32.h"
 #include "notation/notation.h"

@@ -18,7 +18,7 @@
 
 #include "base/app_state_win32.h"
 #include "base/ini_file.h"
-#include "convert/ruby_thread_win32.h"
+#include "rubydlg/ruby_thread_win32.h"
 #include "dict/choose_data_file_win32.h"
 #include "dict/entry_store.h"
 #include "list_test_support.h"

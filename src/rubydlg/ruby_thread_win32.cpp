@@ -1,4 +1,4 @@
-#include "convert/ruby_thread_win32.h"
+#include "rubydlg/ruby_thread_win32.h"
 
 #include <process.h>
 

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "convert/ruby_job_win32.h"
+#include "rubydlg/ruby_job_win32.h"
 
 struct Entry;
 
