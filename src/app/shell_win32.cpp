@@ -12,8 +12,8 @@
 #include "app/store_callbacks_win32.h"
 #include "app/tray_win32.h"
 #include "hook/hook_api_win32.h"
-#include "mainwnd/entry_list_win32.h"
-#include "mainwnd/list_drawing_win32.h"
+#include "entrylist/entry_list_win32.h"
+#include "entrylist/list_drawing_win32.h"
 #include "res/resource.h"
 #include "settings/settings_sheet_win32.h"
 

@@ -8,7 +8,7 @@
 #include "convert/inject_win32.h"
 #include "rubydlg/ruby_thread_win32.h"
 #include "convert/selection_key.h"
-#include "mainwnd/entry_list_win32.h"
+#include "entrylist/entry_list_win32.h"
 #include "notation/notation.h"
 
 namespace {

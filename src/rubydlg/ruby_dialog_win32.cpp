@@ -11,7 +11,7 @@
 #include "base/app_state_win32.h"
 #include "base/require_text_win32.h"
 #include "rubydlg/ruby_thread_win32.h"
-#include "mainwnd/entry_list_win32.h"
+#include "entrylist/entry_list_win32.h"
 #include "base/wait_cursor_win32.h"
 #include "notation/notation.h"
 #include "res/ruby_dialog_ids.h"

@@ -1,5 +1,5 @@
 // The entry list's rows against a real list-view control and a real store.
-#include "mainwnd/entry_list_win32.h"
+#include "entrylist/entry_list_win32.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 
 #include "base/app_state_win32.h"
 #include "app/store_callbacks_win32.h"
-#include "dict/choose_data_file_win32.h"
+#include "entrylist/choose_data_file_win32.h"
 #include "hook/hook_api_win32.h"
 #include "base/wait_cursor_win32.h"
 #include "res/resource.h"

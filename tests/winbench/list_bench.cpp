@@ -18,8 +18,8 @@
 #include "dict/data_file.h"
 #include "dict/entry_store.h"
 #include "listview/list_sorter_win32.h"
-#include "mainwnd/entry_list_win32.h"
-#include "mainwnd/list_commands_win32.h"
+#include "entrylist/entry_list_win32.h"
+#include "entrylist/list_commands_win32.h"
 #include "text/wintext_win32.h"
 
 namespace {

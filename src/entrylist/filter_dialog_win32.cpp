@@ -1,4 +1,4 @@
-#include "mainwnd/filter_dialog_win32.h"
+#include "entrylist/filter_dialog_win32.h"
 
 #include <cstring>
 #include <string>

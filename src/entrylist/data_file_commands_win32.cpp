@@ -1,4 +1,4 @@
-#include "mainwnd/data_file_commands_win32.h"
+#include "entrylist/data_file_commands_win32.h"
 
 #include <commctrl.h>
 
@@ -8,9 +8,9 @@
 #include "base/app_state_win32.h"
 #include "base/settings.h"
 #include "rubydlg/ruby_thread_win32.h"
-#include "dict/choose_data_file_win32.h"
+#include "entrylist/choose_data_file_win32.h"
 #include "dict/entry_store.h"
-#include "mainwnd/entry_list_win32.h"
+#include "entrylist/entry_list_win32.h"
 #include "base/wait_cursor_win32.h"
 #include "text/wintext_win32.h"
 
