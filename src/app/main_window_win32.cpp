@@ -10,6 +10,7 @@
 #include "base/settings.h"
 #include "app/tray_win32.h"
 #include "convert/conversion_win32.h"
+#include "base/open_dialogs_win32.h"
 #include "rubydlg/ruby_thread_win32.h"
 #include "entrylist/data_file_commands_win32.h"
 #include "entrylist/entry_list_sorting_win32.h"

@@ -5,9 +5,10 @@
 #include <windows.h>
 
 #include "base/settings.h"
-#include "dict/entry_store.h"
 #include "hook/shared_block.h"
 #include "hook/shared_slots_win32.h"
+
+struct EntryStore;  // the dictionary, above this layer
 
 struct AppState {
     HINSTANCE instance = nullptr;

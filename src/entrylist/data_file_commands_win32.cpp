@@ -7,7 +7,7 @@
 
 #include "base/app_state_win32.h"
 #include "base/settings.h"
-#include "rubydlg/ruby_thread_win32.h"
+#include "base/open_dialogs_win32.h"
 #include "entrylist/choose_data_file_win32.h"
 #include "dict/entry_store.h"
 #include "entrylist/entry_list_win32.h"

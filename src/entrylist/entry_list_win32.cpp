@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/app_state_win32.h"
+#include "dict/entry_store.h"
 #include "entrylist/entry_list_sorting_win32.h"
 #include "entrylist/filter_dialog_win32.h"
 #include "text/wintext_win32.h"

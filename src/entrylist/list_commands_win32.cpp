@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "base/app_state_win32.h"
+#include "dict/entry_store.h"
 #include "entrylist/entry_list_win32.h"
 #include "entrylist/filter_dialog_win32.h"
 #include "base/wait_cursor_win32.h"

@@ -10,6 +10,7 @@
 
 #include "base/app_state_win32.h"
 #include "base/require_text_win32.h"
+#include "base/open_dialogs_win32.h"
 #include "rubydlg/ruby_thread_win32.h"
 #include "entrylist/entry_list_win32.h"
 #include "base/wait_cursor_win32.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/keyboard_layout.h"
+#include "base/require_text.h"
 #include "res/settings_ids.h"
 #include "settings/page_checks.h"
 #include "settings/sheet_copy.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/app_state_win32.h"
+#include "dict/entry_store.h"
 
 namespace converttest {
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/open_dialogs_win32.h"
 #include "rubydlg/ruby_thread_win32.h"
 #include "convert_test_support.h"
 
