@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/filesys.h"
+#include "base/filesys.h"
 #include "readings/reading_dictionary.h"
 #include "text/codepage.h"
 

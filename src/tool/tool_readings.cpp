@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/filesys.h"
+#include "base/filesys.h"
 #include "readings/reading_dictionary.h"
 #include "tool/tool_commands.h"
 

@@ -267,7 +267,9 @@ TEST(Numbers, ValuesReadingsAndCounters) {
     for (const Value& v : values) {
         uint64_t value = 0;
         EXPECT_EQ(NumeralValue(J(v.run), value), v.ok) << v.run;
-        if (v.ok) EXPECT_EQ(value, v.value) << v.run;
+        if (v.ok) {
+            EXPECT_EQ(value, v.value) << v.run;
+        }
     }
     EXPECT_EQ(NumeralRunLength(J("二十五日"), 0), 6u);
     EXPECT_EQ(NumeralRunLength(J("日"), 0), 0u);
