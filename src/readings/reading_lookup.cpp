@@ -32,6 +32,7 @@ constexpr int AloneAffixPenalty = 1500;
 constexpr int AloneNamePenalty = 4000;
 // A word at the start of a key is rarely read in its voiced form (腐れ ぐされ).
 constexpr int InitialVoicedPenalty = 3000;
+constexpr int LoneNamePenalty = 3000;
 constexpr uint16_t NoId = 0xFFFF;
 
 std::string_view SurfaceText(const ReadingDictionary& d, uint32_t i) {
@@ -115,9 +116,32 @@ void WholeWordReadings(const ReadingDictionary& d, std::string_view key, std::ve
     for (const auto& [cost, i] : ranked) AddUnique(out, ReadingText(d, d.records[i]));
 }
 
-// What a character of the key reads as when no word covers it: kana in
-// hiragana, ASCII and half-width katakana in full width, the rest as it is.
+// Latin letters as they are read: A えー, B びー, ... Z ぜっと.
+const char* const kLetterNames[26] = {
+    "\x82\xa6\x81\x5b", "\x82\xd1\x81\x5b", "\x82\xb5\x81\x5b", "\x82\xc5\x82\xa1\x81\x5b",
+    "\x82\xa2\x81\x5b", "\x82\xa6\x82\xd3", "\x82\xb6\x81\x5b", "\x82\xa6\x82\xa2\x82\xbf",
+    "\x82\xa0\x82\xa2", "\x82\xb6\x82\xa5\x81\x5b", "\x82\xaf\x81\x5b", "\x82\xa6\x82\xe9",
+    "\x82\xa6\x82\xde", "\x82\xa6\x82\xca", "\x82\xa8\x81\x5b", "\x82\xd2\x81\x5b",
+    "\x82\xab\x82\xe3\x81\x5b", "\x82\xa0\x81\x5b\x82\xe9", "\x82\xa6\x82\xb7", "\x82\xc4\x82\xa1\x81\x5b",
+    "\x82\xe4\x81\x5b", "\x82\xd4\x82\xa2", "\x82\xbe\x82\xd4\x82\xe8\x82\xe3\x81\x5b",
+    "\x82\xa6\x82\xc1\x82\xad\x82\xb7", "\x82\xed\x82\xa2", "\x82\xba\x82\xc1\x82\xc6",
+};
+
+// The letter A to Z of an ASCII or full-width Latin letter, else -1.
+int LetterIndex(unsigned code) {
+    if (code >= 'A' && code <= 'Z') return static_cast<int>(code - 'A');
+    if (code >= 'a' && code <= 'z') return static_cast<int>(code - 'a');
+    if (code >= 0x8260 && code <= 0x8279) return static_cast<int>(code - 0x8260);
+    if (code >= 0x8281 && code <= 0x829A) return static_cast<int>(code - 0x8281);
+    return -1;
+}
+
+// What a character of the key reads as when no word covers it: a Latin
+// letter by its name, kana in hiragana, other ASCII and half-width katakana in
+// full width, the rest as it is.
 std::string OwnReading(std::string_view ch) {
+    int letter = LetterIndex(SjisCharCode(ch, 0));
+    if (letter >= 0) return kLetterNames[letter];
     char buffer[8];
     ToFullWidth(ch, buffer, sizeof buffer);
     KatakanaToHiragana(buffer);
@@ -288,6 +312,8 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
                 const RecordRow& r = d.records[i];
                 std::string_view reading = ReadingText(d, r);
                 long cost = r.cost + (p == 0 && VoicedFormOfAnother(d, s, reading) ? InitialVoicedPenalty : 0);
+                // A lone kanji inside a longer key is seldom a given name (豪 as たけし).
+                if (q - p == 2 && (r.flags & FlagProperNoun)) cost += LoneNamePenalty;
                 lattice.Add(p, q, r.left, r.right, cost, r.flags, Origin::Word, reading);
                 // A reading that already ends with the kana after the word
                 // takes it in (其 それ before れ gives 其れ それ).

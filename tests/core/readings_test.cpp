@@ -101,13 +101,15 @@ TEST_F(Readings, WholeWordsAndSplits) {
         {"一本", {"いっぽん", "いちほん"}},
         {"二十五本", {"にじゅうごほん"}},
         {"３本", {"さんぼん", "さんほん", "３ほん"}},
-        // Kana and other characters the words do not cover stand for themselves.
+        // Kana and other characters the words do not cover stand for themselves,
+        // Latin letters read by their names.
         {"お茶会", {"おちゃかい", "おちゃあい"}},
         // 々 repeats the kanji before it; at the start it reads as nothing.
         {"都々", {"みやこみやこ"}},
         {"々", {}},
         {"ニホン", {"にほん"}},
-        {"ABC日本", {"ＡＢＣにっぽん", "ＡＢＣにほん"}},
+        {"ABC日本", {"えーびーしーにっぽん", "えーびーしーにほん"}},
+        {"ｘ", {"えっくす"}},
         // Vendor-extension variants are looked up as their standard forms.
         {"髙橋", {"たかはし"}},
         {"﨑", {"さき", "みさき"}},
