@@ -54,54 +54,45 @@ void BM_ReadingsOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadingsOpen)->Unit(benchmark::kMillisecond);
 
-void BM_ReadingsWholeWord(benchmark::State& state) {
+// Looks up the keys in turn, one per iteration, with the heap at its highest.
+void MeasureLookups(benchmark::State& state, const std::vector<std::string>& keys) {
     ReadingDictionary d;
     ReadingDictionaryGuard guard(d);
     if (!OpenOrSkip(state, d)) return;
+    size_t i = 0, heap = 0;
+    for (auto _ : state) {
+        const std::string& key = keys[i++ % keys.size()];
+        heap = std::max(heap, HeapPeakOf([&] { benchmark::DoNotOptimize(DictionaryReadings(d, key)); }));
+    }
+    state.counters["key_bytes"] = double(keys[0].size());
+    state.counters["heap_peak_bytes"] = double(heap);
+}
+
+void BM_ReadingsWholeWord(benchmark::State& state) {
     std::vector<std::string> words;
     for (const char* w : {"日本", "漢字", "東京", "見る", "自然", "言語", "処理", "読み込む", "会社", "一"}) {
         words.push_back(Sjis(w));
     }
-    size_t i = 0, heap = 0;
-    for (auto _ : state) {
-        const std::string& w = words[i++ % words.size()];
-        heap = std::max(heap, HeapPeakOf([&] { benchmark::DoNotOptimize(DictionaryReadings(d, w)); }));
-    }
-    state.counters["heap_peak_bytes"] = double(heap);
+    MeasureLookups(state, words);
 }
 BENCHMARK(BM_ReadingsWholeWord)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadingsSplit200(benchmark::State& state) {
-    ReadingDictionary d;
-    ReadingDictionaryGuard guard(d);
-    if (!OpenOrSkip(state, d)) return;
     // 100 kanji no word covers whole: compounds, names and numbers in a row.
     std::string key;
     const std::string piece = Sjis("東京都庁舎自然言語処理二十五日高橋旅行会社株式市場経済成長率");
     while (key.size() + piece.size() <= 200) key += piece;
     key += piece.substr(0, 200 - key.size());
-    size_t heap = 0;
-    for (auto _ : state) {
-        heap = std::max(heap, HeapPeakOf([&] { benchmark::DoNotOptimize(DictionaryReadings(d, key)); }));
-    }
-    state.counters["key_bytes"] = double(key.size());
-    state.counters["heap_peak_bytes"] = double(heap);
+    MeasureLookups(state, {key});
 }
 BENCHMARK(BM_ReadingsSplit200)->Unit(benchmark::kMicrosecond);
 
 // The most words at every position: 100 times a kanji with many readings,
 // which fills the lattice to its bound.
 void BM_ReadingsSplitCrowded(benchmark::State& state) {
-    ReadingDictionary d;
-    ReadingDictionaryGuard guard(d);
-    if (!OpenOrSkip(state, d)) return;
     std::string key;
     for (int i = 0; i < 100; ++i) key += Sjis(state.range(0) ? "日" : "一");
-    size_t heap = 0;
-    for (auto _ : state) {
-        heap = std::max(heap, HeapPeakOf([&] { benchmark::DoNotOptimize(DictionaryReadings(d, key)); }));
-    }
-    state.counters["heap_peak_bytes"] = double(heap);
+    MeasureLookups(state, {key});
 }
 BENCHMARK(BM_ReadingsSplitCrowded)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
