@@ -1,0 +1,286 @@
+// The split of a key into dictionary words: a lattice of every word that
+// matches at every character, plus each character standing for itself, and
+// the paths of the lowest total of word and connection costs over the whole
+// key (a few kept per word, so that the next cheapest readings come too).
+#include "readings/reading_split.h"
+
+#include <algorithm>
+#include <deque>
+#include <tuple>
+
+#include "readings/dictionary_rows.h"
+#include "readings/kanji.h"
+#include "readings/numbers.h"
+#include "text/kana.h"
+#include "text/sjis.h"
+
+namespace {
+
+// Longer keys are not split (the dialog's keys are at most 200 bytes).
+constexpr size_t MaxSplitBytes = 1024;
+// Bounds the lattice, and with it the memory a split takes.
+constexpr size_t MaxNodes = 5000;
+// A character standing for itself: kana cost about as much as a short word;
+// a kanji that no word covers makes the split useless, but keeps it whole.
+constexpr int OwnKanaCost = 4000;
+constexpr int OwnOtherCost = 6000;
+constexpr int OwnKanjiCost = 30000;
+// A word at the start of a key is rarely read in its voiced form (腐れ ぐされ);
+// a lone kanji inside a longer key is seldom a given name (豪 as たけし).
+constexpr int InitialVoicedPenalty = 3000;
+constexpr int LoneNamePenalty = 3000;
+// How many of the cheapest paths each word keeps.
+constexpr size_t PathsPerNode = 8;
+// A number read whole (二十五, 2024) costs about as much as a common word.
+constexpr int NumberCost = 2500;
+// A word after another may be read voiced (本棚 ほんだな): cheaper than the
+// plain reading for the words the dictionary shows voiced mostly, dearer
+// for the rest.
+constexpr int VoicedBonus = 400;
+constexpr int VoicedPenalty = 1800;
+constexpr int VoicedAfterKanaPenalty = 2000;
+// Two lone kanji in a row, both in readings that two-kanji words show, are
+// likely read so together (舌音 ぜつおん).
+constexpr int CompoundBonus = 600;
+
+// Latin letters as they are read: A えー, B びー, ... Z ぜっと.
+const char* const kLetterNames[26] = {
+    "\x82\xa6\x81\x5b", "\x82\xd1\x81\x5b", "\x82\xb5\x81\x5b", "\x82\xc5\x82\xa1\x81\x5b",
+    "\x82\xa2\x81\x5b", "\x82\xa6\x82\xd3", "\x82\xb6\x81\x5b", "\x82\xa6\x82\xa2\x82\xbf",
+    "\x82\xa0\x82\xa2", "\x82\xb6\x82\xa5\x81\x5b", "\x82\xaf\x81\x5b", "\x82\xa6\x82\xe9",
+    "\x82\xa6\x82\xde", "\x82\xa6\x82\xca", "\x82\xa8\x81\x5b", "\x82\xd2\x81\x5b",
+    "\x82\xab\x82\xe3\x81\x5b", "\x82\xa0\x81\x5b\x82\xe9", "\x82\xa6\x82\xb7", "\x82\xc4\x82\xa1\x81\x5b",
+    "\x82\xe4\x81\x5b", "\x82\xd4\x82\xa2", "\x82\xbe\x82\xd4\x82\xe8\x82\xe3\x81\x5b",
+    "\x82\xa6\x82\xc1\x82\xad\x82\xb7", "\x82\xed\x82\xa2", "\x82\xba\x82\xc1\x82\xc6",
+};
+
+// The letter A to Z of an ASCII or full-width Latin letter, else -1.
+int LetterIndex(unsigned code) {
+    if (code >= 'A' && code <= 'Z') return static_cast<int>(code - 'A');
+    if (code >= 'a' && code <= 'z') return static_cast<int>(code - 'a');
+    if (code >= 0x8260 && code <= 0x8279) return static_cast<int>(code - 0x8260);
+    if (code >= 0x8281 && code <= 0x829A) return static_cast<int>(code - 0x8281);
+    return -1;
+}
+
+// What a character of the key reads as when no word covers it: a Latin
+// letter by its name, kana in hiragana, other ASCII and half-width katakana in
+// full width, the rest as it is.
+std::string OwnReading(std::string_view ch) {
+    int letter = LetterIndex(SjisCharCode(ch, 0));
+    if (letter >= 0) return kLetterNames[letter];
+    char buffer[8];
+    ToFullWidth(ch, buffer, sizeof buffer);
+    KatakanaToHiragana(buffer);
+    return buffer;
+}
+
+struct Path {
+    int32_t total;    // cost of the key up to and including the node
+    int32_t before;   // node before it; -1 at the key's start
+    uint8_t rank;     // which of that node's paths
+};
+
+// Where a node of the lattice comes from.
+enum class Origin : uint8_t {
+    Word,        // a word of the dictionary
+    VoicedWord,  // the same, read voiced after the word before it
+    OwnKana,     // a kana of the key standing for itself
+    OwnOther,    // another character of the key standing for itself
+    OwnKanji,    // a kanji no word covers: the path is no reading
+    Repeat,      // 々, read as the kanji before it
+};
+
+struct Node {
+    uint32_t start, end;
+    uint16_t left, right;
+    uint8_t flags;
+    Origin origin;
+    std::string_view reading;
+    uint8_t pathCount;
+    Path paths[PathsPerNode];  // cheapest first
+};
+
+bool LoneKanji(const Node& node) {
+    return node.end - node.start == 2 && (node.origin == Origin::Word || node.origin == Origin::VoicedWord);
+}
+
+// Keeps the cheapest PathsPerNode of the offered paths, cheapest first.
+void Offer(Node& node, const Path& path) {
+    size_t at = node.pathCount;
+    while (at > 0 && node.paths[at - 1].total > path.total) --at;
+    if (at >= PathsPerNode) return;
+    size_t last = node.pathCount < PathsPerNode ? node.pathCount : PathsPerNode - 1;
+    for (size_t i = last; i > at; --i) node.paths[i] = node.paths[i - 1];
+    node.paths[at] = path;
+    if (node.pathCount < PathsPerNode) ++node.pathCount;
+}
+
+struct Lattice {
+    const ReadingDictionary& d;
+    std::vector<Node> nodes;
+    std::vector<std::vector<uint32_t>> endingAt;  // by byte offset
+
+    void Add(uint32_t start, uint32_t end, uint16_t left, uint16_t right, long cost, uint8_t flags, Origin origin,
+             std::string_view reading) {
+        Node node{start, end, left, right, flags, origin, reading, 0, {}};
+        if (start == 0) {
+            Offer(node, Path{static_cast<int32_t>(cost + Connection(d, 0, left)), -1, 0});
+        } else {
+            for (uint32_t e : endingAt[start]) {
+                const Node& before = nodes[e];
+                long step = Connection(d, before.right, left) + cost;
+                // Voicing follows words, rarely a particle or an ending in kana.
+                if (origin == Origin::VoicedWord && before.origin == Origin::OwnKana) step += VoicedAfterKanaPenalty;
+                // Two lone kanji in a row are mostly read as in two-kanji words (舌音 ぜつおん).
+                if (LoneKanji(before) && end - start == 2 && (before.flags & flags & FlagCompound)) step -= CompoundBonus;
+                for (uint8_t r = 0; r < before.pathCount; ++r) {
+                    Offer(node, Path{static_cast<int32_t>(before.paths[r].total + step), static_cast<int32_t>(e), r});
+                }
+            }
+            if (node.pathCount == 0) return;  // nothing reaches start
+        }
+        endingAt[end].push_back(static_cast<uint32_t>(nodes.size()));
+        nodes.push_back(node);
+    }
+
+    // The reading along one path ending at node n; empty when it leaves a kanji unread.
+    std::string ReadingOf(int32_t n, uint8_t rank) const {
+        std::vector<const Node*> path;  // last word first
+        while (n >= 0) {
+            const Node& node = nodes[n];
+            if (node.origin == Origin::OwnKanji) return {};
+            path.push_back(&node);
+            n = node.paths[rank].before;
+            rank = node.paths[rank].rank;
+        }
+        std::vector<std::string> pieces;
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            const Node& node = **it;
+            if (node.origin != Origin::Repeat) {
+                pieces.emplace_back(node.reading);
+                continue;
+            }
+            // 々 repeats the reading of the lone kanji before it; after anything else it has none.
+            if (it == path.rbegin() || !LoneKanji(**(it - 1))) return {};
+            pieces.push_back(pieces.back());
+        }
+        std::string reading;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const Node& node = *path[path.size() - 1 - i];
+            if (i + 1 < pieces.size() && (node.flags & FlagNumber) && (path[path.size() - 2 - i]->flags & FlagCounter)) {
+                JoinCounter(pieces[i], pieces[i + 1]);
+            }
+            reading += pieces[i];
+        }
+        return reading;
+    }
+};
+
+// Connection ids for a number read whole: those of the numeral 二.
+void NumberIds(const ReadingDictionary& d, uint16_t& left, uint16_t& right) {
+    left = right = NoId;
+    uint32_t index;
+    if (!FindSurface(d, "\x93\xf1", index)) return;
+    const SurfaceRow& s = d.surfaces[index];
+    for (uint32_t i = s.firstRecord; i < s.firstRecord + s.recordCount; ++i) {
+        if (d.records[i].flags & FlagNumber) {
+            left = d.records[i].left;
+            right = d.records[i].right;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t proposals, std::vector<std::string>& out) {
+    if (key.empty() || key.size() > MaxSplitBytes) return;
+    std::vector<uint32_t> starts;
+    for (size_t i = 0; i < key.size(); i += SjisCharLength(key, i)) starts.push_back(static_cast<uint32_t>(i));
+    // The nodes keep views of these texts, which therefore never move.
+    std::deque<std::string> own;
+    Lattice lattice{d, {}, std::vector<std::vector<uint32_t>>(key.size() + 1)};
+    lattice.nodes.reserve(std::min<size_t>(MaxNodes, starts.size() * 8));
+    uint16_t numberLeft, numberRight;
+    NumberIds(d, numberLeft, numberRight);
+    size_t numeralsUntil = 0;
+
+    for (size_t c = 0; c < starts.size(); ++c) {
+        uint32_t p = starts[c];
+        uint32_t lo = 0, hi = d.surfaceCount;
+        for (size_t e = c + 1; e <= starts.size() && lattice.nodes.size() < MaxNodes; ++e) {
+            uint32_t q = e < starts.size() ? starts[e] : static_cast<uint32_t>(key.size());
+            std::string_view piece = key.substr(p, q - p);
+            NarrowToPrefix(d, piece, lo, hi);
+            if (lo >= hi) break;
+            if (SurfaceText(d, lo) != piece) continue;
+            const SurfaceRow& s = d.surfaces[lo];
+            for (uint32_t i = s.firstRecord; i < s.firstRecord + s.recordCount && lattice.nodes.size() < MaxNodes; ++i) {
+                const RecordRow& r = d.records[i];
+                std::string_view reading = ReadingText(d, r);
+                long cost = r.cost + (p == 0 && VoicedFormOfAnother(d, s, reading) ? InitialVoicedPenalty : 0);
+                // A lone kanji inside a longer key is seldom a given name (豪 as たけし).
+                if (q - p == 2 && (r.flags & FlagProperNoun)) cost += LoneNamePenalty;
+                lattice.Add(p, q, r.left, r.right, cost, r.flags, Origin::Word, reading);
+                // A reading that already ends with the kana after the word
+                // takes it in (其 それ before れ gives 其れ それ).
+                if (q + 2 <= key.size() && IsHiraganaCode(SjisCharCode(key, q)) && reading.size() >= 2 &&
+                    reading.substr(reading.size() - 2) == key.substr(q, 2)) {
+                    lattice.Add(p, q + 2, r.left, r.right, cost, r.flags, Origin::Word, reading);
+                }
+                unsigned first = reading.size() >= 2 ? SjisCharCode(reading, 0) : 0;
+                // ち is voiced only where the dictionary shows it (鼻血 はなぢ).
+                bool voices = VoicedKana(first) != first && (first != 0x82BF || (r.flags & FlagVoices));
+                if (p > 0 && !(r.flags & (FlagAffix | FlagCounter | FlagNumber)) && voices) {
+                    std::string& voiced = own.emplace_back(reading);
+                    voiced[1] = static_cast<char>(VoicedKana(first) & 0xFF);
+                    long voicedCost = r.cost + ((r.flags & FlagVoices) ? -VoicedBonus : VoicedPenalty);
+                    lattice.Add(p, q, r.left, r.right, voicedCost, r.flags, Origin::VoicedWord, voiced);
+                }
+            }
+        }
+        // A run of numerals read as one number, from its first character;
+        // one kanji numeral alone is left to the words.
+        if (p >= numeralsUntil) {
+            size_t run = NumeralRunLength(key, p);
+            uint64_t value;
+            std::string_view numeral = key.substr(p, run);
+            if (run > 0 && (run > 2 || HasArabicDigit(numeral)) && NumeralValue(numeral, value)) {
+                own.push_back(NumberReading(value));
+                lattice.Add(p, static_cast<uint32_t>(p + run), numberLeft, numberRight, NumberCost, FlagNumber,
+                            Origin::Word, own.back());
+            }
+            numeralsUntil = p + (run ? run : 1);
+        }
+        uint32_t q = p + static_cast<uint32_t>(SjisCharLength(key, p));
+        unsigned code = SjisCharCode(key, p);
+        bool kanji = IsKanjiCode(code);
+        bool kana = IsHiraganaCode(code) || IsKatakanaCode(code);
+        own.push_back(OwnReading(key.substr(p, q - p)));
+        Origin origin = code == 0x8158 ? Origin::Repeat  // 々
+                        : kanji        ? Origin::OwnKanji
+                        : kana         ? Origin::OwnKana
+                                       : Origin::OwnOther;
+        int cost = origin == Origin::OwnKanji ? OwnKanjiCost : origin == Origin::OwnOther ? OwnOtherCost : OwnKanaCost;
+        lattice.Add(p, q, NoId, NoId, cost, 0, origin, own.back());
+    }
+
+    // The cheapest complete paths over every node that ends the key.
+    std::vector<std::tuple<long, int32_t, uint8_t>> ends;
+    for (uint32_t e : lattice.endingAt[key.size()]) {
+        const Node& node = lattice.nodes[e];
+        for (uint8_t r = 0; r < node.pathCount; ++r) {
+            ends.emplace_back(node.paths[r].total + Connection(d, node.right, 0), static_cast<int32_t>(e), r);
+        }
+    }
+    std::sort(ends.begin(), ends.end());
+    // The first few different split readings, whether the key's whole-word
+    // readings have them already or not.
+    std::vector<std::string> splits;
+    for (const auto& [total, node, rank] : ends) {
+        if (splits.size() >= proposals) break;
+        AddUnique(splits, lattice.ReadingOf(node, rank));
+    }
+    for (const std::string& reading : splits) AddUnique(out, reading);
+}
