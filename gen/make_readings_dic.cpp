@@ -3,9 +3,11 @@
 //
 // Usage: make_readings_dic WORDS.csv MATRIX.def OUTPUT
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "readings/readings_compile.h"
+#include "readings/readings_format.h"
 
 namespace {
 
@@ -49,6 +51,9 @@ int main(int argc, char** argv) {
         std::remove(temp.c_str());
         return Fail("cannot write", argv[3]);
     }
-    std::printf("make_readings_dic: %zu bytes\n", out.size());
+    ReadingsHeader header;
+    std::memcpy(&header, out.data(), sizeof header);
+    std::printf("make_readings_dic: %u words, %u readings, %zu bytes\n", header.surfaceCount, header.recordCount,
+                out.size());
     return 0;
 }
