@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "notation_reference.h"
+#include "sjis_text.h"
 #include "text/codepage.h"
 #include "text/sjis.h"
 
@@ -45,6 +47,7 @@ std::string FormatEveryWay(NotationKind kind, const std::string& key, const std:
     return result;
 }
 
+// Texts in UTF-8, formatted as their Shift-JIS form.
 struct Example {
     bool html;
     NotationKind kind;
@@ -205,93 +208,9 @@ TEST(Notation, KindTable) {
 }
 
 // ---------------------------------------------------------------------------
-// A plain reading of the ruby rules for the plain-text set: segmentation step
-// by step, then the alignment as an exhaustive search that tries every
-// combination of choices, without remembering anything.
+// The exhaustive search of notation_reference.h, with classifiers of its own.
 
-std::string ReferencePiece(std::string_view base, std::string_view reading) {
-    bool bar = false;
-    size_t space = base.rfind(' ');
-    if (space != std::string_view::npos && space > 0) bar = true;
-    for (size_t i = 0; i < base.size(); i += SjisCharLength(base, i)) {
-        unsigned c = SjisCharCode(base, i);
-        if (IsHiraganaCode(c) || IsKatakanaCode(c) || c == 0x8141 || c == 0x8142) bar = true;
-    }
-    // ｜ base 《 reading 》
-    return (bar ? "\x81\x62" : "") + std::string(base) + "\x81\x73" + std::string(reading) + "\x81\x74";
-}
-
-struct ReferenceResult {
-    long long unmatched, matched, error;
-    std::string text;
-};
-
-long long Square(long long v) { return v * v; }
-
-ReferenceResult ReferenceEvaluate(const std::vector<std::string>& bases, const std::vector<std::string>& runs,
-                                  size_t i, std::string_view r) {
-    const std::string& base = bases[i];
-    long long w = SjisTextWeight(base);
-    long long length = static_cast<long long>(r.size());
-    if (base.empty() && r.empty()) return {0, 0, 0, ""};
-    if (i + 1 == bases.size())
-        return {base.empty() || r.empty() ? 1 : 0, 0, Square(w - length), ReferencePiece(base, r)};
-    const std::string& k = runs[i];
-    ReferenceResult skip = ReferenceEvaluate(bases, runs, i + 1, r);
-    ReferenceResult best{skip.unmatched + 1, skip.matched, skip.error + Square(w), ReferencePiece(base, "") + k + skip.text};
-    for (size_t p = SjisFind(r, k); p != std::string_view::npos; p = SjisFind(r, k, p + SjisCharLength(r, p))) {
-        ReferenceResult after = ReferenceEvaluate(bases, runs, i + 1, r.substr(p + k.size()));
-        ReferenceResult c{after.unmatched, after.matched + 1, after.error + Square(w - static_cast<long long>(p)),
-                          ReferencePiece(base, r.substr(0, p)) + k + after.text};
-        bool better = c.unmatched < best.unmatched ||
-                      (c.unmatched == best.unmatched &&
-                       (c.matched > best.matched || (c.matched == best.matched && c.error < best.error)));
-        if (better) best = c;
-    }
-    return best;
-}
-
-std::string ReferenceRuby(std::string_view key, std::string_view reading) {
-    std::string out;
-    std::string_view r = reading;
-    std::vector<std::string> bases(1);
-    std::vector<std::string> runs;
-    bool collected = false;
-    auto separatorAt = [&](size_t i) { return IsSeparatorCode(SjisCharCode(key, i)); };
-    size_t pos = 0;
-    while (pos < key.size()) {
-        size_t end = pos;
-        while (end < key.size() && separatorAt(end)) end += SjisCharLength(key, end);
-        std::string_view run = key.substr(pos, end - pos);
-        if (!run.empty()) {
-            size_t found = SjisFind(r, run);
-            if (found == std::string_view::npos) {
-                bases.back() += run;
-                collected = true;
-            } else if (collected) {
-                runs.emplace_back(run);
-                bases.emplace_back();
-            } else if (found == 0) {
-                out += run;
-                r.remove_prefix(run.size());
-                pos = end;
-                continue;
-            } else {
-                bases.back() += run;
-                collected = true;
-            }
-            pos = end;
-            if (pos == key.size()) break;
-        }
-        size_t stop = pos;
-        while (stop < key.size() && !separatorAt(stop)) stop += SjisCharLength(key, stop);
-        bases.back() += key.substr(pos, stop - pos);
-        collected = collected || stop > pos;
-        pos = stop;
-    }
-    if (!collected) return out + ReferencePiece("", r);
-    return out + ReferenceEvaluate(bases, runs, 0, r).text;
-}
+std::string ReferenceRuby(std::string_view key, std::string_view reading) { return notation_reference::Ruby(key, reading); }
 
 TEST(Notation, ReferenceAgreesWithWorkedRubyExamples) {
     // The reference itself must give the worked results, or comparing with it proves nothing.
@@ -299,6 +218,44 @@ TEST(Notation, ReferenceAgreesWithWorkedRubyExamples) {
         if (!e.html && e.kind == KindRuby) {
             EXPECT_EQ(Shown(ReferenceRuby(e.key, e.annotation)), Shown(e.expected));
         }
+    }
+}
+
+// Every edge of the character classes, each in a key where it alone decides
+// the result: narrowing a class, or widening it over its neighbours, changes
+// a row. The program and the reference must both give them.
+struct ClassEdge {
+    std::string key, reading, expected;  // Shift-JIS
+};
+
+std::vector<ClassEdge> ClassEdgeExamples() {
+    return {
+        {Sjis("亜ぁ"), Sjis("あぁ"), Sjis("亜《あ》ぁ")},                      // ぁ 0x829F, first hiragana, separates
+        {Sjis("読んだ"), Sjis("よんだ"), Sjis("読《よ》んだ")},                 // ん 0x82F1, last hiragana
+        {Sjis("ァ"), Sjis("あ"), Sjis("｜ァ《あ》")},                           // ァ 0x8340, first katakana, asks for ｜
+        {Sjis("ヴ"), Sjis("ぶ"), Sjis("｜ヴ《ぶ》")},                           // ヴ 0x8394
+        {Sjis("三ヵ国"), Sjis("さんかこく"), Sjis("｜三ヵ国《さんかこく》")},   // ヵ 0x8395
+        {Sjis("一ヶ月"), Sjis("いっかげつ"), Sjis("｜一ヶ月《いっかげつ》")},   // ヶ 0x8396, last katakana
+        {Sjis("ー"), Sjis("ちょうおん"), Sjis("ー《ちょうおん》")},             // ー 0x815B is no kana
+        {Sjis("人々"), Sjis("ひとびと"), Sjis("人々《ひとびと》")},             // 々 0x8158 is no kana
+        // Unassigned codes just outside the kana ranges count as other characters.
+        {"\x82\x9E", Sjis("か"), "\x82\x9E" + Sjis("《か》")},  // the code below ぁ
+        {"\x82\xF2", Sjis("か"), "\x82\xF2" + Sjis("《か》")},  // the code above ん
+        {"\x83\x97", Sjis("か"), "\x83\x97" + Sjis("《か》")},  // the code above ヶ
+        // 髙 0xFBFC, at the top of both byte ranges: read as two bytes, its
+        // second byte would take the lead of い and hide the separator.
+        {"\xFB\xFC" + Sjis("い"), Sjis("たかい"), "\xFB\xFC" + Sjis("《たか》い")},  // 髙い → 髙《たか》い
+        // 﨑 0xFAB1 weighs 4 like any kanji: with 2 the tie below would go to
+        // the left occurrence, 﨑《あ》の子《ののあ》.
+        {"\xFA\xB1" + Sjis("の子"), Sjis("あのののあ"), "\xFA\xB1" + Sjis("《あの》の子《のあ》")},  // 﨑の子
+    };
+}
+
+TEST(Notation, CharacterClassEdges) {
+    for (const ClassEdge& e : ClassEdgeExamples()) {
+        SCOPED_TRACE(Shown(e.key) + " / " + Shown(e.reading));
+        EXPECT_EQ(Shown(FormatEveryWay(KindRuby, e.key, e.reading)), Shown(e.expected));
+        EXPECT_EQ(Shown(ReferenceRuby(e.key, e.reading)), Shown(e.expected));
     }
 }
 
