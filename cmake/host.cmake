@@ -4,6 +4,8 @@ enable_testing()
 if(YOMIX_HAVE_GTEST AND YOMIX_CORE_TEST_SOURCES)
   add_executable(yomix_tests ${YOMIX_CORE_TEST_SOURCES})
   target_link_libraries(yomix_tests PRIVATE yomix_core gtest gmock gtest_main)
+  # tests/data holds the hand-written word list the reading dictionary's tests compile.
+  target_compile_definitions(yomix_tests PRIVATE YOMIX_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
   add_test(NAME core COMMAND yomix_tests)
 
   # The same suite once more with the address and undefined-behaviour sanitizers.
@@ -13,6 +15,7 @@ if(YOMIX_HAVE_GTEST AND YOMIX_CORE_TEST_SOURCES)
   target_link_options(yomix_core_asan PUBLIC ${YOMIX_SAN_FLAGS})
   add_executable(yomix_tests_asan ${YOMIX_CORE_TEST_SOURCES})
   target_link_libraries(yomix_tests_asan PRIVATE yomix_core_asan gtest gmock gtest_main)
+  target_compile_definitions(yomix_tests_asan PRIVATE YOMIX_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
   add_test(NAME core_asan COMMAND yomix_tests_asan)
 endif()
 

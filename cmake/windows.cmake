@@ -11,6 +11,13 @@ if(YOMIX_HAVE_GTEST AND YOMIX_CORE_TEST_SOURCES)
   add_executable(yomix_core_tests ${YOMIX_CORE_TEST_SOURCES})
   target_link_libraries(yomix_core_tests PRIVATE yomix_core gtest gmock gtest_main)
   target_link_options(yomix_core_tests PRIVATE ${YOMIX_STATIC_RUNTIME})
+  # tests/data (the reading dictionary's word list) as the program sees it:
+  # through drive Z: when it runs under Wine on a Linux host.
+  if(CMAKE_HOST_WIN32)
+    target_compile_definitions(yomix_core_tests PRIVATE YOMIX_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+  else()
+    target_compile_definitions(yomix_core_tests PRIVATE YOMIX_TEST_DATA_DIR="Z:${CMAKE_SOURCE_DIR}/tests/data")
+  endif()
 endif()
 
 if(YOMIX_HOOK_SOURCES AND EXISTS ${CMAKE_SOURCE_DIR}/src/hook/yomix_hook.def)

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size) std::memcpy(bytes, data, size);
     // The input's last bytes double as a key.
     size_t keyLength = size < 24 ? size : 24;
-    std::string key(reinterpret_cast<const char*>(data) + size - keyLength, keyLength);
+    std::string key(reinterpret_cast<const char*>(bytes) + size - keyLength, keyLength);
 
     TryLookups(bytes, size, key);
     if (size >= 16) {

@@ -14,16 +14,10 @@
 #include "readings/reading_dictionary.h"
 #include "readings/readings_compile.h"
 #include "rubydlg/reading.h"
+#include "sjis_text.h"
 #include "temp_folder.h"
-#include "text/codepage.h"
 
 namespace {
-
-std::string J(const char* utf8) {
-    std::string out;
-    EXPECT_TRUE(Utf8ToSjis(utf8, out)) << utf8;
-    return out;
-}
 
 std::string ReadData(const char* name) {
     std::ifstream in(std::string(YOMIX_TEST_DATA_DIR) + "/readings/" + name, std::ios::binary);
@@ -41,7 +35,7 @@ std::string CompiledFixture() {
 struct Bytes {
     std::vector<uint32_t> words;
     size_t size;
-    explicit Bytes(const std::string& b) : words((b.size() + 3) / 4), size(b.size()) {
+    explicit Bytes(const std::string& b) : words((b.size() + 3) / 4 + 1), size(b.size()) {
         std::memcpy(words.data(), b.data(), b.size());
     }
     unsigned char* data() { return reinterpret_cast<unsigned char*>(words.data()); }
@@ -66,12 +60,12 @@ protected:
     ReadingDictionary dictionary;
     void SetUp() override { ASSERT_TRUE(UseReadingDictionaryBytes(bytes.data(), bytes.size, dictionary)); }
 
-    std::vector<std::string> Lookup(const char* utf8) { return DictionaryReadings(dictionary, J(utf8)); }
+    std::vector<std::string> Lookup(const char* utf8) { return DictionaryReadings(dictionary, Sjis(utf8)); }
 };
 
 std::vector<std::string> Js(std::initializer_list<const char*> utf8) {
     std::vector<std::string> out;
-    for (const char* u : utf8) out.push_back(J(u));
+    for (const char* u : utf8) out.push_back(Sjis(u));
     return out;
 }
 
@@ -148,10 +142,10 @@ TEST_F(Readings, DialogListPutsTheInputMethodFirst) {
             if (it != known.end()) out = it->second;
         }
     } ime;
-    ime.known[J("日本")] = {J("ヤマト"), J("ニッポン")};
+    ime.known[Sjis("日本")] = {Sjis("ヤマト"), Sjis("ニッポン")};
     auto list = [&](const char* key) {
         char dest[CandidateListSize];
-        ReadingCandidates(ReadingService{&Ime::Readings, &ime}, DictionaryReadingService(&dictionary), J(key), 50, dest);
+        ReadingCandidates(ReadingService{&Ime::Readings, &ime}, DictionaryReadingService(&dictionary), Sjis(key), 50, dest);
         std::vector<std::string> items;
         for (std::string_view item : CandidateListItems(dest)) items.emplace_back(item);
         return items;
@@ -243,10 +237,10 @@ TEST_F(Readings, OpensThroughTheFileMapping) {
     std::ofstream(path, std::ios::binary) << compiled;
     ASSERT_TRUE(OpenReadingDictionary(path, mapped, &why));
     EXPECT_EQ(why, DictionaryError::None);
-    EXPECT_EQ(DictionaryReadings(mapped, J("手紙")), Js({"てがみ"}));
+    EXPECT_EQ(DictionaryReadings(mapped, Sjis("手紙")), Js({"てがみ"}));
     CloseReadingDictionary(mapped);
     EXPECT_FALSE(mapped.IsOpen());
-    EXPECT_TRUE(DictionaryReadings(mapped, J("日本")).empty());
+    EXPECT_TRUE(DictionaryReadings(mapped, Sjis("日本")).empty());
 
     std::ofstream(path, std::ios::binary) << compiled.substr(0, 100);
     EXPECT_FALSE(OpenReadingDictionary(path, mapped, &why));
@@ -268,27 +262,27 @@ TEST(Numbers, ValuesReadingsAndCounters) {
     };
     for (const Value& v : values) {
         uint64_t value = 0;
-        EXPECT_EQ(NumeralValue(J(v.run), value), v.ok) << v.run;
+        EXPECT_EQ(NumeralValue(Sjis(v.run), value), v.ok) << v.run;
         if (v.ok) {
             EXPECT_EQ(value, v.value) << v.run;
         }
     }
-    EXPECT_EQ(NumeralRunLength(J("二十五日"), 0), 6u);
-    EXPECT_EQ(NumeralRunLength(J("日"), 0), 0u);
+    EXPECT_EQ(NumeralRunLength(Sjis("二十五日"), 0), 6u);
+    EXPECT_EQ(NumeralRunLength(Sjis("日"), 0), 0u);
 
     const std::pair<uint64_t, const char*> readings[] = {
         {0, "ぜろ"}, {3, "さん"}, {11, "じゅういち"}, {300, "さんびゃく"}, {600, "ろっぴゃく"}, {800, "はっぴゃく"},
         {3000, "さんぜん"}, {8000, "はっせん"}, {1984, "せんきゅうひゃくはちじゅうよん"}, {10000, "いちまん"},
         {1000000000000ull, "いっちょう"}, {100000000, "いちおく"},
     };
-    for (const auto& [n, reading] : readings) EXPECT_EQ(NumberReading(n), J(reading)) << n;
+    for (const auto& [n, reading] : readings) EXPECT_EQ(NumberReading(n), Sjis(reading)) << n;
 
     std::string out = "x";
-    EXPECT_TRUE(DigitsAsKanji(J("20日"), out));
-    EXPECT_EQ(out, J("二十日"));
-    EXPECT_TRUE(DigitsAsKanji(J("第1回と２０２４年"), out));
-    EXPECT_EQ(out, J("第一回と二千二十四年"));
-    EXPECT_FALSE(DigitsAsKanji(J("日本"), out));
+    EXPECT_TRUE(DigitsAsKanji(Sjis("20日"), out));
+    EXPECT_EQ(out, Sjis("二十日"));
+    EXPECT_TRUE(DigitsAsKanji(Sjis("第1回と２０２４年"), out));
+    EXPECT_EQ(out, Sjis("第一回と二千二十四年"));
+    EXPECT_FALSE(DigitsAsKanji(Sjis("日本"), out));
 
     const std::tuple<const char*, const char*, const char*> joins[] = {
         {"いち", "ほん", "いっぽん"}, {"さん", "ほん", "さんぼん"}, {"なん", "ほん", "なんぼん"},
@@ -297,9 +291,9 @@ TEST(Numbers, ValuesReadingsAndCounters) {
         {"に", "ほん", "にほん"}, {"いち", "まい", "いちまい"},
     };
     for (const auto& [number, counter, joined] : joins) {
-        std::string n = J(number), c = J(counter);
+        std::string n = Sjis(number), c = Sjis(counter);
         JoinCounter(n, c);
-        EXPECT_EQ(n + c, J(joined)) << joined;
+        EXPECT_EQ(n + c, Sjis(joined)) << joined;
     }
 }
 
