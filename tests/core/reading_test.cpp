@@ -147,25 +147,25 @@ std::vector<std::string> Candidates(FakeIme& ime, const std::string& key, size_t
 
 TEST(ReadingCandidates, InputMethodFirstThenTheDictionaryWithoutCopies) {
     FakeIme ime, dictionary;
-    ime.known[J("日本")] = {J("ニホン"), J("やまと")};
-    dictionary.known[J("日本")] = {J("にっぽん"), J("にほん"), J("ひのもと")};
-    EXPECT_EQ(Candidates(ime, J("日本"), 50, &dictionary),
-              (std::vector<std::string>{J("にほん"), J("やまと"), J("にっぽん"), J("ひのもと")}));
+    ime.known[Sjis("日本")] = {Sjis("ニホン"), Sjis("やまと")};
+    dictionary.known[Sjis("日本")] = {Sjis("にっぽん"), Sjis("にほん"), Sjis("ひのもと")};
+    EXPECT_EQ(Candidates(ime, Sjis("日本"), 50, &dictionary),
+              (std::vector<std::string>{Sjis("にほん"), Sjis("やまと"), Sjis("にっぽん"), Sjis("ひのもと")}));
     // Without the input method's readings the dictionary's stand alone, normalised alike.
-    dictionary.known[J("会")] = {J("カイ"), J("かい")};
-    EXPECT_EQ(Candidates(ime, J("会"), 50, &dictionary), (std::vector<std::string>{J("かい")}));
+    dictionary.known[Sjis("会")] = {Sjis("カイ"), Sjis("かい")};
+    EXPECT_EQ(Candidates(ime, Sjis("会"), 50, &dictionary), (std::vector<std::string>{Sjis("かい")}));
     // The piecewise reading only when neither knows the key.
-    ime.known[J("茶会")] = {J("ちゃかい")};
-    dictionary.known[J("お茶会")] = {J("おちゃえ")};
-    EXPECT_EQ(Candidates(ime, J("お茶会"), 50, &dictionary), (std::vector<std::string>{J("おちゃえ")}));
-    EXPECT_EQ(Candidates(ime, J("お茶会"), 50), (std::vector<std::string>{J("おちゃかい")}));
+    ime.known[Sjis("茶会")] = {Sjis("ちゃかい")};
+    dictionary.known[Sjis("お茶会")] = {Sjis("おちゃえ")};
+    EXPECT_EQ(Candidates(ime, Sjis("お茶会"), 50, &dictionary), (std::vector<std::string>{Sjis("おちゃえ")}));
+    EXPECT_EQ(Candidates(ime, Sjis("お茶会"), 50), (std::vector<std::string>{Sjis("おちゃかい")}));
     // 256 readings at most, whoever offers them.
-    for (int i = 0; i < 300; ++i) dictionary.known[J("多")].push_back("r" + std::to_string(i));
-    ime.known[J("多")] = {J("た")};
-    std::vector<std::string> many = Candidates(ime, J("多"), 50, &dictionary);
+    for (int i = 0; i < 300; ++i) dictionary.known[Sjis("多")].push_back("r" + std::to_string(i));
+    ime.known[Sjis("多")] = {Sjis("た")};
+    std::vector<std::string> many = Candidates(ime, Sjis("多"), 50, &dictionary);
     ASSERT_EQ(many.size(), size_t(MaxCandidates));
-    EXPECT_EQ(many[0], J("た"));
-    EXPECT_EQ(many[1], J("ｒ０"));
+    EXPECT_EQ(many[0], Sjis("た"));
+    EXPECT_EQ(many[1], Sjis("ｒ０"));
 }
 
 TEST(ReadingCandidates, WholeKeyReadingsComeFirst) {
