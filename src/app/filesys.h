@@ -45,6 +45,8 @@ int SysLastError();
 void SetSysLastError(int code);
 // The reason in words, Shift-JIS, without a line break; empty for 0.
 std::string SysErrorText(int code);
+// The words of the program's own reasons (SysErrorText of codes below 0).
+std::string OwnErrorText(int code);
 
 struct SysFileInfo {
     uint64_t size = 0;

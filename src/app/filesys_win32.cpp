@@ -8,7 +8,6 @@
 
 #include "text/codepage.h"
 #include "text/sjis.h"
-#include "text/wintext_win32.h"
 
 struct SysFile {
     HANDLE handle;
@@ -211,21 +210,30 @@ PlaceResult PutFileInPlace(std::string_view source, std::string_view target, boo
         g_lastError = static_cast<int>(error);
         return PlaceResult::Failed;
     }
-    if (ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
-                     nullptr, nullptr)) {
-        return PlaceResult::Done;
+    // Another program that holds the file without letting it be deleted (an
+    // editor keeping it open) makes a replace fail, and some systems' replace
+    // leaves files of its own behind then: such a file's bytes are rewritten
+    // where it is instead, which keeps everything it is as well.
+    HANDLE probe = CreateFileW(to.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD error = probe == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
+    if (error == ERROR_SUCCESS) {
+        DWORD attributes = GetFileAttributesW(to.c_str());
+        if (ReplaceFileW(to.c_str(), from.c_str(), nullptr,
+                         REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr)) {
+            // The replace keeps them; set again for systems whose replace does not.
+            if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(to.c_str(), attributes);
+            return PlaceResult::Done;
+        }
+        error = GetLastError();
+        // The replace got halfway: the old file is gone and the new one still
+        // has its temporary name.
+        if (GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            GetFileAttributesW(from.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return PlaceResult::Done;
+        }
     }
-    DWORD error = GetLastError();
-    // The replace got halfway: the old file is gone and the new one still
-    // has its temporary name.
-    if (GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES &&
-        GetFileAttributesW(from.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return PlaceResult::Done;
-    }
-    // Another program holds the file without sharing its deletion (an editor
-    // that keeps it open): its bytes can still be rewritten where it is.
-    if (error != ERROR_SHARING_VIOLATION && error != ERROR_UNABLE_TO_REMOVE_REPLACED && error != ERROR_ACCESS_DENIED &&
-        error != ERROR_LOCK_VIOLATION) {
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_UNABLE_TO_REMOVE_REPLACED && error != ERROR_LOCK_VIOLATION) {
         g_lastError = static_cast<int>(error);
         return PlaceResult::Failed;
     }
@@ -238,13 +246,7 @@ PlaceResult PutFileInPlace(std::string_view source, std::string_view target, boo
 }
 
 std::string SysErrorText(int code) {
-    switch (code) {
-    case 0: return std::string();
-    case SysErrorNotRegular: return ToSjis(L"通常のファイルではありません。");
-    case SysErrorBusy: return ToSjis(L"ほかのプログラムが使用中です。");
-    case SysErrorReadOnly: return ToSjis(L"読み取り専用のファイルです。");
-    default: break;
-    }
+    if (code <= 0) return OwnErrorText(code);
     wchar_t* words = nullptr;
     DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                              nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
@@ -253,7 +255,15 @@ std::string SysErrorText(int code) {
     while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
     wchar_t number[32];
     swprintf(number, 32, L" (%lu)", static_cast<unsigned long>(code));
-    return ToSjis(text + number);
+    text += number;
+    // A character without a Shift-JIS form (in another system language)
+    // becomes '?'.
+    std::string sjis;
+    for (wchar_t c : text) {
+        std::string one;
+        sjis += Utf16ToSjis(std::u16string(1, static_cast<char16_t>(c)), one) ? one : std::string("?");
+    }
+    return sjis;
 }
 
 SysFile* OpenExistingNoShare(std::string_view path, SysOpenError* why) {

@@ -2,6 +2,7 @@
 // edges, the writer, the temporary file and the failure question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -9,9 +10,13 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "dict/data_file.h"
@@ -672,6 +677,88 @@ TEST_F(DataFile, SaveWaitsForAnotherWritersLock) {
     EXPECT_NE(rec.questions[0].find(SysErrorText(SysErrorBusy)), std::string::npos);
     EXPECT_EQ(ReadFileBytes(path), Header + "0\tc\td\r\n0\ta\tb\r\n0\te\tf\r\n");
     EXPECT_TRUE(store->dirty);
+}
+
+// A save removes the temporary files earlier saves left behind, but never one
+// that a running save still holds, nor a name that is not one of its own.
+TEST_F(DataFile, SaveRemovesLeftoverTemporaryFilesOnly) {
+    WriteFileBytes(dir.Path("Yomix_0000abcd.tmp"), "left by a killed save");
+    WriteFileBytes(dir.Path("Yomix_note.tmp"), "not a temporary file of a save");
+    SysFileGuard running(CreateNewLocked(dir.Path("Yomix_0000abce.tmp")));
+    ASSERT_NE(running.f, nullptr);
+    StorePtr store = Store();
+    store->SetFileName(path.c_str());
+    AddNew(*store, "a", "b");
+    ASSERT_TRUE(store->Save());
+    std::vector<std::string> left = Leftovers(dir, {"data.tsv"});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Yomix_0000abce.tmp", "Yomix_note.tmp"}));
+}
+
+// A save leaves the file what it was: its permissions, the file a link
+// names, and a read-only file is refused with the question.
+TEST_F(DataFile, SaveKeepsWhatTheFileIs) {
+    auto saveOne = [&](const std::string& name, const std::string& key) {
+        StorePtr store = Store();
+        EXPECT_TRUE(store->Load(name.c_str()));
+        AddNew(*store, key, "r");
+        return store->Save();
+    };
+    const std::string before = Header + "0\told\tfile\r\n";
+#ifdef _WIN32
+    std::wstring wide = FsPath(path).wstring();
+    WriteFileBytes(path, before);
+    ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_TRUE(saveOne(path, "hidden"));
+    EXPECT_TRUE(GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN) << "the attributes are kept";
+    EXPECT_EQ(ReadFileBytes(path), Header + "0\thidden\tr\r\n0\told\tfile\r\n");
+
+    // Another program holds the file open without letting it be deleted: it
+    // cannot be replaced, so its bytes are rewritten where it is.
+    HANDLE editor = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+    ASSERT_NE(editor, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(saveOne(path, "held"));
+    CloseHandle(editor);
+    EXPECT_EQ(ReadFileBytes(path), Header + "0\theld\tr\r\n0\thidden\tr\r\n0\told\tfile\r\n");
+    // One that lets nobody write it: the save fails and says why.
+    editor = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(editor, INVALID_HANDLE_VALUE);
+    std::string held = ReadFileBytes(path);
+    EXPECT_FALSE(saveOne(path, "refused"));
+    CloseHandle(editor);
+    EXPECT_EQ(ReadFileBytes(path), held);
+    ASSERT_EQ(rec.questions.size(), 1u);
+    ExpectWriteFailed(rec.questions[0], path);
+
+    ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+#else
+    WriteFileBytes(path, before);
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    EXPECT_TRUE(saveOne(path, "private"));
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "a private dictionary stays private";
+
+    std::string link = dir.Path("link.tsv");
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    EXPECT_TRUE(saveOne(link, "linked"));
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+    EXPECT_EQ(ReadFileBytes(path), Header + "0\tlinked\tr\r\n0\tprivate\tr\r\n0\told\tfile\r\n");
+
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+#endif
+    std::string readOnly = ReadFileBytes(path);
+    EXPECT_FALSE(saveOne(path, "refused"));
+    EXPECT_EQ(ReadFileBytes(path), readOnly);
+    ASSERT_FALSE(rec.questions.empty());
+    ExpectWriteFailed(rec.questions.back(), path);
+    EXPECT_NE(rec.questions.back().find(SysErrorText(SysErrorReadOnly)), std::string::npos);
+    EXPECT_TRUE(Leftovers(dir, {"data.tsv", "link.tsv"}).empty()) << testing::PrintToString(Leftovers(dir, {"data.tsv"}));
+#ifdef _WIN32
+    SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
 }
 
 // A ruby dialog may commit while the main thread saves. Whenever the store
