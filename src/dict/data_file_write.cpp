@@ -22,7 +22,8 @@ public:
     // Any number of bytes, passed on in blocks.
     void Append(const char* data, size_t size) {
         while (size > 0) {
-            size_t n = size < DataBlockSize ? size : DataBlockSize;
+            size_t room = sizeof buffer_ - used_;  // Drain leaves fewer than DataBlockSize pending
+            size_t n = size < room ? size : room;
             std::memcpy(buffer_ + used_, data, n);
             used_ += n;
             data += n;

@@ -194,6 +194,18 @@ struct RowCase {
 TEST_F(DataFile, LineEndsAndSkippedRows) {
     const std::string k50(50, 'k'), k51(51, 'k'), k58(58, 'k'), r500(500, 'r');
     const std::string lf = Header.substr(0, 28) + "\n", cr = Header.substr(0, 28) + "\r";
+    // Rows that are written longer than they were read, then a line longer
+    // than two blocks: the copy of that line meets a writer's buffer that is
+    // far from empty.
+    std::string block, blockSaved;
+    std::vector<std::string> blockEntries;
+    for (int i = 0; i < 150; ++i) {
+        std::string rest = "\tk" + std::to_string(i) + "\t" + std::string(40, 'r');
+        block += "-1" + rest + "\n";
+        blockSaved += "65535" + rest + "\r\n";
+        blockEntries.push_back("65535:k" + std::to_string(i) + "=" + std::string(40, 'r'));
+    }
+    const std::string x20000(20000, 'x');
     const RowCase cases[] = {
         {"two rows, the last without CR LF", Header, "0\t\x8a\xbf\x8e\x9a\t\x82\xa9\x82\xf1\x82\xb6\r\n1\tb\tc",
          {"0:\x8a\xbf\x8e\x9a=\x82\xa9\x82\xf1\x82\xb6", "1:b=c"}, "0\t\x8a\xbf\x8e\x9a\t\x82\xa9\x82\xf1\x82\xb6\r\n1\tb\tc\r\n"},
@@ -222,6 +234,8 @@ TEST_F(DataFile, LineEndsAndSkippedRows) {
          std::string("0\tb\tc\r\n0\tk\0x\tr\r\n", 16)},
         {"an over-long line kept unread", Header, "0\tk\t" + r500 + "\n0\tb\tc", {"0:b=c"},
          "0\tb\tc\r\n0\tk\t" + r500 + "\r\n"},
+        {"a line longer than two blocks after a block of rows", Header, block + x20000 + "\r\n", blockEntries,
+         blockSaved + x20000 + "\r\n"},
         {"same key twice kept in order", Header, "0\tk\tfirst\r\n1\tk\tsecond\r\n", {"0:k=first", "1:k=second"},
          "0\tk\tfirst\r\n1\tk\tsecond\r\n"},
     };
