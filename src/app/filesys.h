@@ -52,7 +52,10 @@ struct SysFileInfo {
     uint64_t size = 0;
     int64_t modified = 0;   // last write time in the system's finest unit
     uint64_t volume = 0, id = 0;
-    bool readOnly = false;  // no write permission at all, or the read-only attribute
+    // Why the file cannot be written (SysErrorReadOnly for one without any
+    // write permission or with the read-only attribute; the system's code
+    // for a read-only file system or an immutable file); 0 when it can.
+    int notWritable = 0;
 };
 bool GetSysFileInfo(SysFile* f, SysFileInfo& info);
 bool RewindSysFile(SysFile* f);

@@ -119,8 +119,12 @@ bool GetSysFileInfo(SysFile* f, SysFileInfo& info) {
     info.id = static_cast<uint64_t>(st.st_ino);
     // Root may write any file; a file without a single write bit is still
     // meant to be read-only.
-    info.readOnly = (st.st_mode & 0222) == 0 || faccessat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(f->fd)).c_str(),
-                                                          W_OK, AT_EACCESS) != 0;
+    info.notWritable = 0;
+    if ((st.st_mode & 0222) == 0) {
+        info.notWritable = SysErrorReadOnly;
+    } else if (faccessat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(f->fd)).c_str(), W_OK, AT_EACCESS) != 0) {
+        info.notWritable = errno == EACCES ? SysErrorReadOnly : errno;
+    }
     return true;
 }
 

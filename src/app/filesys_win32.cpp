@@ -156,7 +156,7 @@ bool GetSysFileInfo(SysFile* f, SysFileInfo& info) {
                                          data.ftLastWriteTime.dwLowDateTime);
     info.volume = data.dwVolumeSerialNumber;
     info.id = (static_cast<uint64_t>(data.nFileIndexHigh) << 32) | data.nFileIndexLow;
-    info.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    info.notWritable = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? SysErrorReadOnly : 0;
     return true;
 }
 

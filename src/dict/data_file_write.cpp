@@ -143,7 +143,7 @@ WriteOutcome WriteDataFile(EntryStore& store, const char* target, uint64_t& chan
         if (current) {
             SysFileInfo info;
             if (!GetSysFileInfo(current, info)) return Fail(WriteResult::Failed, SysLastError());
-            if (info.readOnly) return Fail(WriteResult::Failed, SysErrorReadOnly);
+            if (info.notWritable) return Fail(WriteResult::Failed, info.notWritable);
         }
         // The rows of a file the store never read (a new name, or one chosen
         // to be overwritten) are not merged or kept.
