@@ -32,6 +32,18 @@ void DataLineReader::Fill() {
     buffer_[end_] = '\0';
 }
 
+namespace {
+
+// The first CR or LF; npos when there is none.
+size_t LineEnd(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') return i;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
 bool DataLineReader::ReadHeader() {
     Fill();
     // "フラグ\tキー文字列\tルビ文字列" and its line end, which may be LF or CR
@@ -54,7 +66,7 @@ bool DataLineReader::Next(LinePiece& piece) {
     if (end_ - pos_ < DataMaxLineSize) Fill();
     std::string_view rest = Unread();
     if (failed_) return false;
-    size_t stop = rest.find_first_of("\r\n");
+    size_t stop = LineEnd(rest);
     auto endLength = [&](size_t at) { return rest[at] == '\r' && at + 1 < rest.size() && rest[at + 1] == '\n' ? 2 : 1; };
 
     if (!inLongLine_) {

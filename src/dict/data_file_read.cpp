@@ -67,7 +67,7 @@ bool EntryStore::Load(const char* path) {
     if (!file) {
         if (!heldFile && why == SysOpenError::NotFound) {
             SetFileName(path);
-            fileState = {true, false, 0, 0};
+            fileState = {true, false, 0, 0, 0};
             RecordBaseRows();
             return true;
         }
@@ -83,13 +83,25 @@ bool EntryStore::Load(const char* path) {
     }
 
     // The rows are read without the lock and linked in one step at the end.
+    // The whole file is read, also past the limit: the save compares all of
+    // it with what it was, and looks for lines to keep only when there are.
     LoadedList list;
     uint32_t room = maxEntries > count ? maxEntries - count : 0;
     LinePiece line;
     bool ok = true;
-    while (list.count < room && reader.Next(line)) {
+    uint64_t kept = 0;
+    while (reader.Next(line)) {
+        if (!line.whole) {
+            if (line.last) ++kept;
+            continue;
+        }
         DataRow row;
-        if (!line.whole || ParseDataRow(line.text, maxStringLen, row) != RowVerdict::Accepted) continue;
+        RowVerdict verdict = ParseDataRow(line.text, maxStringLen, row);
+        if (verdict != RowVerdict::Accepted) {
+            if (FateOf(verdict, line.text.empty()) == LineFate::Kept) ++kept;
+            continue;
+        }
+        if (list.count >= room) continue;
         Entry* e = MakeEntry(row.flags, row.key.data(), row.key.size(), row.ruby.data(), row.ruby.size());
         if (!e) {
             ok = false;
@@ -97,8 +109,6 @@ bool EntryStore::Load(const char* path) {
         }
         list.Append(e);
     }
-    // The rest is read too: the save compares the whole file with what it was.
-    if (ok) reader.ReadToEnd();
     // A read error or a lack of memory leaves part of the file unread; a
     // store holding only that part would overwrite the file with it on saving.
     if (!ok || reader.Failed()) {
@@ -117,7 +127,7 @@ bool EntryStore::Load(const char* path) {
         count += list.count;
     }
     std::memcpy(fileName, path, std::strlen(path) + 1);
-    fileState = {true, true, reader.BytesRead(), reader.Hash()};
+    fileState = {true, true, reader.BytesRead(), reader.Hash(), kept};
     RecordBaseRows();
     dirty = false;
     ++changes;

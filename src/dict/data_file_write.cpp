@@ -84,7 +84,8 @@ private:
 // Writes back, after the entries, every line of the file as it is now that
 // the loader cannot read under the store's limits: they are not the store's
 // to drop. Over-long lines are copied piece by piece. Line ends become CR LF.
-bool CopyKeptLines(SysFile* file, uint32_t maxStringLen, BlockWriter& writer) {
+bool CopyKeptLines(SysFile* file, uint32_t maxStringLen, BlockWriter& writer, uint64_t& kept) {
+    kept = 0;
     if (!RewindSysFile(file)) return false;
     DataLineReader reader(file);
     if (!reader.ReadHeader()) return !reader.Failed();
@@ -92,7 +93,10 @@ bool CopyKeptLines(SysFile* file, uint32_t maxStringLen, BlockWriter& writer) {
     while (reader.Next(piece)) {
         if (!piece.whole) {
             writer.Append(piece.text.data(), piece.text.size());
-            if (piece.last) writer.Append("\r\n", 2);
+            if (piece.last) {
+                writer.Append("\r\n", 2);
+                ++kept;
+            }
             continue;
         }
         DataRow row;
@@ -100,6 +104,7 @@ bool CopyKeptLines(SysFile* file, uint32_t maxStringLen, BlockWriter& writer) {
         if (FateOf(verdict, piece.text.empty()) != LineFate::Kept) continue;
         writer.Append(piece.text.data(), piece.text.size());
         writer.Append("\r\n", 2);
+        ++kept;
     }
     return !reader.Failed();
 }
@@ -156,6 +161,7 @@ WriteOutcome WriteDataFile(EntryStore& store, const char* target, uint64_t& chan
 
         BlockWriter writer(temp.f);
         FirstFailure steps;
+        bool changedFile = false;
         {
             // Held while the file is merged and the rows are formatted, so that
             // a ruby dialog committing at this moment cannot change the list
@@ -164,6 +170,7 @@ WriteOutcome WriteDataFile(EntryStore& store, const char* target, uint64_t& chan
             if (ownFile) {
                 bool tookOver = false;
                 MergeResult merged = MergeChangedFile(store, current, tookOver);
+                changedFile = merged != MergeResult::Unchanged;
                 outcome.tookOver = outcome.tookOver || tookOver;
                 outcome.notDataFile = merged == MergeResult::NotDataFile;
                 steps.Step(merged != MergeResult::ReadFailed);
@@ -176,7 +183,11 @@ WriteOutcome WriteDataFile(EntryStore& store, const char* target, uint64_t& chan
                 writer.Row(*e, store.maxStringLen);
             }
         }
-        if (steps.ok && ownFile) steps.Step(CopyKeptLines(current, store.maxStringLen, writer));
+        // A file as it was read or written has lines to keep only when it had
+        // them then; one another program changed is looked through.
+        uint64_t kept = 0;
+        bool mayKeep = changedFile || store.fileState.keptLines > 0;
+        if (steps.ok && ownFile && mayKeep) steps.Step(CopyKeptLines(current, store.maxStringLen, writer, kept));
         if (steps.ok) steps.Step(writer.Finish());
         if (steps.ok) steps.Step(FlushSysFile(temp.f));
         steps.Step(temp.Close());
@@ -195,7 +206,7 @@ WriteOutcome WriteDataFile(EntryStore& store, const char* target, uint64_t& chan
                 store.heldFile = nullptr;
             }
             StoreLockGuard guard(&store);
-            store.fileState = {true, true, writer.Size(), writer.Hash()};
+            store.fileState = {true, true, writer.Size(), writer.Hash(), kept};
             store.RecordBaseRows();
             outcome.result = WriteResult::Written;
             return outcome;
@@ -207,7 +218,7 @@ WriteOutcome WriteDataFile(EntryStore& store, const char* target, uint64_t& chan
         // on the next attempt, and every entry here counts as this store's own.
         StoreLockGuard guard(&store);
         if (!store.fileState.known) {
-            store.fileState = {true, false, 0, 0};
+            store.fileState = {true, false, 0, 0, 0};
             store.baseRows.clear();
         }
     }

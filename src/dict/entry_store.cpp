@@ -222,6 +222,7 @@ Entry* EntryStore::Tail() {
 void EntryStore::RecordBaseRows() {
     Lock();
     baseRows.clear();
+    baseRows.reserve(count < maxEntries ? count : maxEntries);
     uint32_t n = 0;
     for (const Entry* e = head; e && n < maxEntries; e = e->next, ++n) {
         baseRows.emplace(RowKeyHash(e->key), RowContentHash(e->flags, e->ruby));

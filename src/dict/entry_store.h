@@ -54,6 +54,7 @@ struct DataFileState {
     bool existed = false;
     uint64_t size = 0;
     uint64_t hash = 0;     // of every byte of the file
+    uint64_t keptLines = 0;  // lines the loader cannot read, which a save writes back
 };
 
 enum : size_t { StoreFileNameSize = 260 };
