@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/filesys.h"
+#include "base/filesys.h"
 #include "dict/data_file.h"
 
 // FNV-1a over bytes, continued from seed.

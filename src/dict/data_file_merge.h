@@ -2,7 +2,7 @@
 // store held it, taken over before the store writes the file again.
 #pragma once
 
-#include "app/filesys.h"
+#include "base/filesys.h"
 #include "dict/entry_store.h"
 
 enum class MergeResult { Unchanged, Merged, NotDataFile, ReadFailed };
