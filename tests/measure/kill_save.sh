@@ -43,9 +43,12 @@ fi
 } >"$work/data.tsv"
 temps() { find "$work" -maxdepth 1 -name 'Yomix_*.tmp' | wc -l; }
 
-# How long one save takes, to spread the kills over it.
-t0=$(date +%s%N)
+# How long one add takes once everything is warm (the first run under Wine
+# also starts its server); the kills fall at random within twice that.
 start warm up
+finish
+t0=$(date +%s%N)
+start warm up2
 finish
 t1=$(date +%s%N)
 span_ms=$(((t1 - t0) / 1000000 + 1))
@@ -58,7 +61,7 @@ for i in $(seq "$kills"); do
     # at the limit of 30000.
     { head -c 30 "$work/old"; printf '0\t%s\tr\r\n' "$key"; tail -c +31 "$work/old" | head -n 29999; } >"$work/new"
     start "$key" r
-    sleep "$(awk -v r=$RANDOM -v s=$span_ms 'BEGIN { printf "%.3f", r / 32768 * s / 1000 }')"
+    sleep "$(awk -v r=$RANDOM -v s=$span_ms 'BEGIN { printf "%.3f", r / 32768 * 2 * s / 1000 }')"
     stop
     if cmp -s "$work/data.tsv" "$work/old"; then
         old=$((old + 1))
