@@ -3,9 +3,5 @@
 #include <windows.h>
 
 #include "app/shell_win32.h"
-#include "base/dll_search_win32.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    RestrictDllSearch();
-    return RunShell(instance);
-}
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return RunShell(instance); }

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "base/dll_search_win32.h"
 #include "text/codepage.h"
 #include "tool/tool_streams.h"
 
@@ -68,7 +67,6 @@ bool WriteStandardStream(ToolStream stream, std::string_view bytes, bool utf8) {
 }
 
 int main() {
-    RestrictDllSearch();
     // The wide command line, so that arguments keep every character whatever
     // the system's code page; handed over in UTF-8.
     int argc = 0;
