@@ -2,8 +2,8 @@
 
 #include <shellapi.h>
 
-#include "app/app_state_win32.h"
 #include "app/autostart_win32.h"
+#include "base/app_state_win32.h"
 #include "res/resource.h"
 
 namespace {

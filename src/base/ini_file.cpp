@@ -1,9 +1,9 @@
-#include "app/ini_file.h"
+#include "base/ini_file.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "app/filesys.h"
+#include "base/filesys.h"
 #include "text/sjis.h"
 
 namespace {
