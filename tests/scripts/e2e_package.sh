@@ -8,7 +8,7 @@
 # prefix, the first start's settings sheet is confirmed, and one word is
 # converted in notepad through the ruby dialog; the settings and the
 # dictionary are then found beside the program.
-# The zip is taken from build/dist when scripts/package has made it, else made.
+# scripts/package makes the zip; the tree is built first when needed.
 set -u
 : "${YOMIX_ROOT:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 # A prefix of its own, made anew: nothing of earlier runs may help the program.
@@ -22,10 +22,9 @@ source "$YOMIX_ROOT/tests/scripts/lib/pe.sh"
 version=$(sed -n 's/^project(Yomix VERSION \([0-9.]*\).*/\1/p' "$YOMIX_ROOT/CMakeLists.txt")
 NAME=Yomix-$version
 ZIP=$YOMIX_ROOT/build/dist/$NAME-win64.zip
-if [ ! -f "$ZIP" ]; then
-    echo "e2e: making the zip"
-    bash "$YOMIX_ROOT/scripts/package" || { echo "e2e: scripts/package failed" >&2; exit 1; }
-fi
+# Packed anew from the tree (built when needed), so that a zip left from
+# older sources is not what is tested.
+bash "$YOMIX_ROOT/scripts/package" || { echo "e2e: scripts/package failed" >&2; exit 1; }
 e2e_check "the zip is named after the project's version ($NAME-win64.zip)" test -f "$ZIP"
 [ -f "$ZIP" ] || { e2e_finish; exit 1; }
 echo "figure: $(basename "$ZIP") is $(stat -c %s "$ZIP") bytes"
