@@ -7,7 +7,7 @@
 
 #include "notation/notation.h"
 
-enum class ToolCommand { None, Help, Format, List, Check, Lookup, Add, Remove, Readings };
+enum class ToolCommand { None, Help, Version, Format, List, Check, Lookup, Add, Remove, Readings };
 
 struct ToolOptions {
     ToolCommand command = ToolCommand::None;
