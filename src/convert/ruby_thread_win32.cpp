@@ -8,9 +8,11 @@
 
 #include "app/app_state_win32.h"
 #include "convert/clipboard_win32.h"
+#include "convert/editor_exchange_win32.h"
 #include "convert/inject_win32.h"
 #include "res/ruby_dialog_ids.h"
 #include "rubydlg/ruby_dialog_win32.h"
+#include "text/wintext_win32.h"
 
 namespace {
 
@@ -25,18 +27,19 @@ int ReplaceFirst(uint32_t* table, HWND from, HWND to) {
     return 0;
 }
 
-// Pastes the dialog's output into the editor and puts the clipboard back.
+// Pastes the dialog's output, followed by the rest of the selection, into
+// the editor and puts the clipboard back.
 void PasteOutput(const RubyJob& job) {
-    const int wait = g_settings.keyDownWait;
+    const EditorWait wait = CurrentEditorWait();
+    const DWORD patience = wait.events ? static_cast<DWORD>(wait.timeoutMs) : kClipboardBriefMs;
     ClipboardExchange exchange;
-    ClipboardOpen clipboard;
+    ClipboardOpen clipboard(patience);
     if (!clipboard.ok) return;
     SavedClipboard saved;
     SaveClipboard(saved);
-    if (job.outputText && PutClipboardText(job.outputText)) {
+    if (job.outputText) {
         clipboard.Close();
-        Sleep(wait > 0 ? static_cast<DWORD>(wait) : 0);
-        InjectKey(job.targetWindow, job.pasteKey, wait);
+        PasteIntoEditor(job.targetWindow, job.pasteKey, ToWide(job.outputText) + job.tail, wait, true);
         clipboard.Reopen();
     }
     if (clipboard.ok) RestoreClipboard(saved);
@@ -46,8 +49,8 @@ unsigned __stdcall RubyDialogThread(void* parameter) {
     auto* job = static_cast<RubyJob*>(parameter);
     if (RunRubyDialog(job->ownerWindow, job) != 0)
         PasteOutput(*job);
-    else if (g_settings.getKeyString == 1)
-        InjectKey(job->targetWindow, job->undoKey, g_settings.keyDownWait);  // give back the cut text
+    else if (job->capturedByCut)
+        InjectKey(job->targetWindow, job->undoKey, CurrentEditorWait());  // give back the cut text
     std::free(job->outputText);
     delete job;
     return 0;
