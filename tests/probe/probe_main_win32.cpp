@@ -29,6 +29,7 @@ const wchar_t kUsage[] =
     L"  send-command CLASS|TITLE ID | foreground | epoch-ms\n"
     L"  window-pid CLASS|TITLE | pid-alive PID | terminate CLASS|TITLE|HWND | centre CLASS|TITLE|HWND\n"
     L"  fake-editor TITLE GARBAGE-KIND SECONDS   an editor whose copy key yields garbage\n"
+    L"  busy-editor TITLE DELAY-MS SECONDS   an editor busy DELAY-MS before each key message\n"
     L"  dialog-info TITLE | dialog-settext TITLE ID TEXT | dialog-click TITLE ID | dialog-command TITLE ID\n"
     L"  list-rows CLASS|TITLE|HWND [ID]   one line per row of the window's list, columns tab-separated\n";
 
