@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "convert/editor_wait_win32.h"
 #include "convert/selection_key.h"
 #include "text/wintext_win32.h"

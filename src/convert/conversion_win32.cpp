@@ -3,14 +3,15 @@
 #include <new>
 #include <string>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
+#include "base/open_dialogs_win32.h"
 #include "convert/clipboard_win32.h"
 #include "convert/editor_exchange_win32.h"
 #include "convert/inject_win32.h"
-#include "convert/ruby_thread_win32.h"
 #include "convert/selection_key.h"
-#include "mainwnd/entry_list_win32.h"
+#include "entrylist/entry_list_win32.h"
 #include "notation/notation.h"
+#include "rubydlg/ruby_thread_win32.h"
 #include "text/wintext_win32.h"
 
 namespace {
@@ -32,6 +33,32 @@ FoundEntry LookUp(const std::string& key) {
         found.notation = FormatNotationString(KindRuby, found.entry->key, found.entry->ruby);
     }
     return found;
+}
+
+// Pastes the dialog's output, followed by the rest of the selection, into
+// the editor and puts the clipboard back.
+void PasteOutput(const RubyJob& job) {
+    const EditorWait wait = CurrentEditorWait();
+    const DWORD patience = wait.events ? static_cast<DWORD>(wait.timeoutMs) : kClipboardBriefMs;
+    ClipboardExchange exchange;
+    ClipboardOpen clipboard(patience);
+    if (!clipboard.ok) return;
+    SavedClipboard saved;
+    SaveClipboard(saved);
+    if (job.outputText) {
+        clipboard.Close();
+        PasteIntoEditor(job.targetWindow, job.pasteKey, ToWide(job.outputText) + job.tail, wait, true);
+        clipboard.Reopen();
+    }
+    if (clipboard.ok) RestoreClipboard(saved);
+}
+
+// The end of a request that went through the dialog, on the dialog's thread.
+void DeliverDialogResult(const RubyJob& job, int result) {
+    if (result != 0)
+        PasteOutput(job);
+    else if (job.capturedByCut)
+        InjectKey(job.targetWindow, job.undoKey, CurrentEditorWait());  // give back the cut text
 }
 
 // Hands the request to a ruby dialog thread; false when no thread runs it.
@@ -58,6 +85,7 @@ bool OpenRubyDialog(Entry* found, const CapturedSelection& selection, bool captu
     job->undoKey = g_app.shared->undoKey;
     job->capturedByCut = capturedByCut ? 1 : 0;
     job->tail = selection.tail;
+    job->afterDialog = DeliverDialogResult;
     return StartRubyDialogThread(job);
 }
 

@@ -1,6 +1,6 @@
 #include "convert/editor_wait_win32.h"
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 
 EditorWait CurrentEditorWait() {
     EditorWait wait;
