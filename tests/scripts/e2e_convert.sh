@@ -78,6 +78,23 @@ timed_conversions() {  # timed_conversions NOTEPAD LABEL
     e2e_check "every timed conversion pasted ($label)" test ${#latencies[@]} -eq 5
 }
 
+# Key 2 on a stored word selected with the next line: the dialog shows the
+# word only, and OK pastes its notation with the line end and the line after.
+dialog_over_line_end() {  # dialog_over_line_end NOTEPAD WORD NEXT-LINE READING LABEL-PREFIX
+    local np=$1 word=$2 next=$3 reading=$4 label=$5 dlg
+    probe settext "$word"$'\r\n'"$next" "$np"
+    e2e_focus "$np"
+    probe select 0 $((${#word} + 2 + ${#next})) "$np"
+    e2e_key shift+F12
+    dlg=$(open_dialog "$RUBY_DIALOG")
+    e2e_expect "${label}a selection over a line end shows its first line in the dialog" "$word" \
+        "$(dialog_field "$(probe dialog-info "$dlg")" key)"
+    close_dialog "$dlg" 1 >/dev/null
+    probe wait-text "《$reading》" 10 "$np" >/dev/null
+    e2e_expect "${label}OK pastes the notation and keeps the second line" "$word《$reading》"$'\r\n'"$next" \
+        "$(probe text "$np")"
+}
+
 # Nothing may arrive for a while after a request that must paste nothing.
 text_stays() {
     local np=$1 expected=$2
@@ -142,15 +159,7 @@ probe wait-text 今日《きょう》は漢字の日 10 "$NP" >/dev/null
 e2e_expect "OK pastes the notation" 今日《きょう》は漢字の日 "$(probe text "$NP")"
 e2e_check "clipboard comes back after the dialog's paste" clipboard_back "$before"
 
-probe settext $'今日\r\nは' "$NP"
-e2e_focus "$NP"
-probe select 0 5 "$NP"
-e2e_key shift+F12
-DLG=$(open_dialog "$RUBY_DIALOG")
-e2e_expect "a selection over a line end shows its first line in the dialog" 今日 "$(dialog_field "$(probe dialog-info "$DLG")" key)"
-close_dialog "$DLG" 1 >/dev/null
-probe wait-text 《きょう》 10 "$NP" >/dev/null
-e2e_expect "OK pastes the notation and keeps the second line" $'今日《きょう》\r\nは' "$(probe text "$NP")"
+dialog_over_line_end "$NP" 今日 は きょう ""
 
 convert "$NP" 今日は漢字の日 6 7 F12
 DLG=$(open_dialog "$RUBY_DIALOG")
@@ -282,15 +291,7 @@ xdotool type --delay 50 abc
 probe wait-text "》abc" 10 "$NP" >/dev/null
 e2e_expect "fixed waits: letters typed next arrive as letters" 今日は漢字《かんじ》abcの日 "$(probe text "$NP")"
 timed_conversions "$NP" "WaitForEditor 0, KeyDownWait 100"
-probe settext $'漢字\r\n次の行' "$NP"
-e2e_focus "$NP"
-probe select 0 7 "$NP"
-e2e_key shift+F12
-DLG=$(open_dialog "$RUBY_DIALOG")
-e2e_expect "fixed waits: the dialog shows the first line only" 漢字 "$(dialog_field "$(probe dialog-info "$DLG")" key)"
-close_dialog "$DLG" 1 >/dev/null
-probe wait-text 《かんじ》 10 "$NP" >/dev/null
-e2e_expect "fixed waits: OK pastes the notation and keeps the second line" $'漢字《かんじ》\r\n次の行' "$(probe text "$NP")"
+dialog_over_line_end "$NP" 漢字 次の行 かんじ "fixed waits: "
 e2e_check "fixed waits: command 40003 ends the program" e2e_stop_yomix
 e2e_stop_notepads
 
