@@ -40,12 +40,13 @@ start_waiter() {
     e2e_until 100 0.02 grep -q waiting "$out"
     WAITER_OUT=$out
 }
-waited_ms() {  # waited_ms T0: the waiter's moment minus T0, or nothing
+# record_wait T0: appends the waiter's moment minus T0 to TIMES when it saw the text
+record_wait() {
     wait "$WAITER"
     local t1
     t1=$(tail -n 1 "$WAITER_OUT")
     rm -f "$WAITER_OUT"
-    [[ $t1 =~ ^[0-9]+$ ]] && echo $((t1 - $1))
+    if [[ $t1 =~ ^[0-9]+$ ]]; then TIMES+=($((t1 - $1))); else echo "    missed: ${t1:-nothing}" >&2; fi
 }
 
 declare -A IMMEDIATE DIALOG
@@ -57,7 +58,7 @@ for mode in 1 0; do
     e2e_start_notepad || exit 1
     NP=$E2E_NOTEPAD
 
-    times=()
+    TIMES=()
     for _ in $(seq "$RUNS"); do
         probe settext 漢字 "$NP"
         e2e_focus "$NP"
@@ -65,26 +66,34 @@ for mode in 1 0; do
         start_waiter 《かんじ》 "$NP"
         t0=$(date +%s%3N)
         e2e_key F12
-        ms=$(waited_ms "$t0") && times+=("$ms")
+        record_wait "$t0"
     done
-    IMMEDIATE[$mode]="${times[*]}"
-    echo "figure: WaitForEditor $mode, key press to converted text: $(stats "${times[@]}")"
+    IMMEDIATE[$mode]="${TIMES[*]}"
+    echo "figure: WaitForEditor $mode, key press to converted text: $(stats "${TIMES[@]}")"
 
-    times=()
+    TIMES=()
     for _ in $(seq "$RUNS"); do
         probe settext 漢字 "$NP"
         e2e_focus "$NP"
         probe select 0 2 "$NP"
         e2e_key shift+F12
         dlg=$(probe wait-window ルビ入力 15) || continue
+        # Wine without a window manager takes about two seconds to hide the
+        # closing dialog; the paste is timed from the moment it is hidden.
+        gone=$(mktemp)
+        probe hidden-at "$dlg" 15 >"$gone" &
+        hider=$!
+        e2e_until 100 0.02 grep -q waiting "$gone"
         start_waiter 《かんじ》 "$NP"
-        t0=$(date +%s%3N)
         probe dialog-click "$dlg" 1 >/dev/null
-        ms=$(waited_ms "$t0") && times+=("$ms")
+        wait "$hider"
+        t0=$(tail -n 1 "$gone")
+        rm -f "$gone"
+        [[ $t0 =~ ^[0-9]+$ ]] && record_wait "$t0"
         probe wait-gone "$dlg" 15 >/dev/null
     done
-    DIALOG[$mode]="${times[*]}"
-    echo "figure: WaitForEditor $mode, dialog OK to pasted text (the click itself included): $(stats "${times[@]}")"
+    DIALOG[$mode]="${TIMES[*]}"
+    echo "figure: WaitForEditor $mode, dialog hidden after OK to pasted text: $(stats "${TIMES[@]}")"
     e2e_stop_yomix
     e2e_stop_notepads
 done
@@ -100,10 +109,10 @@ echo "figure: event / fixed median, immediate output: $(ratio "${IMMEDIATE[1]}" 
 echo "figure: event / fixed median, dialog paste: $(ratio "${DIALOG[1]}" "${DIALOG[0]}")"
 
 # One busy editor per delay and mode. A conversion is right when the text
-# reads 漢字《かんじ》, the clipboard lists what it did before, and a letter
-# typed afterwards arrives as a letter (no modifier left pressed).
+# reads 漢字《かんじ》, the clipboard lists what it did before, and the
+# editor's thread reads no modifier as pressed afterwards.
 busy_round() {  # busy_round MODE DELAY: prints "RIGHT/RUNS"
-    local mode=$1 delay=$2 log editor ed right=0 before
+    local mode=$1 delay=$2 log editor ed right=0 before text keys
     log=$(mktemp)
     probe busy-editor "忙しい - メモ帳" "$delay" 600 >"$log" &
     editor=$!
@@ -116,14 +125,13 @@ busy_round() {  # busy_round MODE DELAY: prints "RIGHT/RUNS"
         e2e_focus "$ed"
         probe select 0 2 "$ed"
         e2e_key F12
-        probe wait-text 《かんじ》 $((5 + delay * 4 / 1000)) "$ed" >/dev/null
-        sleep 0.2
-        xdotool type a
-        probe wait-text 》a $((3 + delay / 1000)) "$ed" >/dev/null
-        if [ "$(probe text "$ed")" = 漢字《かんじ》a ] && [ "$(probe clip-dump)" = "$before" ]; then
+        probe wait-text 《かんじ》 $((3 + delay * 3 / 1000)) "$ed" >/dev/null
+        text=$(probe text "$ed")
+        keys=$(probe keystate "$ed")
+        if [ "$text" = 漢字《かんじ》 ] && [ "$keys" = none ] && [ "$(probe clip-dump)" = "$before" ]; then
             right=$((right + 1))
         else
-            echo "    WaitForEditor $mode, delay $delay: text '$(probe text "$ed")'" >&2
+            echo "    WaitForEditor $mode, delay $delay: text '$text', pressed: $keys" >&2
         fi
     done
     probe terminate "$ed" >/dev/null

@@ -26,6 +26,8 @@ const wchar_t kUsage[] =
     L"  window-exists CLASS|TITLE | window-visible CLASS|TITLE | window-title CLASS|TITLE\n"
     L"  wait-window CLASS|TITLE SECONDS   waits until it is visible\n"
     L"  wait-exists CLASS|TITLE SECONDS | wait-gone CLASS|TITLE SECONDS | windows TITLE\n"
+    L"  keystate CLASS|TITLE|HWND   the modifiers the window's thread reads as pressed, or \"none\"\n"
+    L"  hidden-at CLASS|TITLE|HWND SECONDS   prints the epoch ms when the window was hidden or gone\n"
     L"  send-command CLASS|TITLE ID | foreground | epoch-ms\n"
     L"  window-pid CLASS|TITLE | pid-alive PID | terminate CLASS|TITLE|HWND | centre CLASS|TITLE|HWND\n"
     L"  fake-editor TITLE GARBAGE-KIND SECONDS   an editor whose copy key yields garbage\n"
