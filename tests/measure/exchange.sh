@@ -15,6 +15,24 @@ set -u
 source "$YOMIX_ROOT/tests/scripts/lib/e2e.sh"
 e2e_init
 
+# Without a window manager Wine waits about two seconds for the X server each
+# time a window is hidden, the closing ruby dialog too; with its windows
+# unmanaged it does not, so the dialog's figure shows the paste and not that
+# wait. The setting is the prefix's and is taken back at the end.
+X11_KEY='HKCU\Software\Wine\X11 Driver'
+unmanage_windows() {
+    wine reg add "$X11_KEY" /v Managed /d N /f >/dev/null 2>&1
+
+}
+manage_windows_again() {
+    wine reg delete "$X11_KEY" /v Managed /f >/dev/null 2>&1
+    yx_cleanup
+}
+trap manage_windows_again EXIT
+trap 'manage_windows_again; exit 130' INT
+trap 'manage_windows_again; exit 143' TERM
+unmanage_windows
+
 RUNS=${MEASURE_RUNS:-20}
 BUSY_RUNS=${MEASURE_BUSY_RUNS:-10}
 TITLE_INI='Title=" - メモ帳"'
@@ -78,8 +96,7 @@ for mode in 1 0; do
         probe select 0 2 "$NP"
         e2e_key shift+F12
         dlg=$(probe wait-window ルビ入力 15) || continue
-        # Wine without a window manager takes about two seconds to hide the
-        # closing dialog; the paste is timed from the moment it is hidden.
+        # Timed from the moment the closing dialog is hidden.
         gone=$(mktemp)
         probe hidden-at "$dlg" 15 >"$gone" &
         hider=$!
@@ -152,4 +169,3 @@ for mode in 1 0; do
     echo "$line"
     e2e_stop_yomix
 done
-yx_cleanup
