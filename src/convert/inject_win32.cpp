@@ -27,16 +27,17 @@ DWORD WINAPI ReleaseWhenTaken(void* parameter) {
     DWORD self = GetCurrentThreadId();
     bool attached = AttachThreadInput(self, late->thread, TRUE) != FALSE;
     SetEvent(late->attached);
-    if (!attached) return 0;
     // Letting go of a shared input can hand the editor a fresh key state:
     // the injected one is set again for the key still waiting.
     WaitForSingleObject(late->detached, INFINITE);
-    KeyStateTable state = InjectedKeyState(late->key.vk, late->key.modifiers);
-    SetKeyboardState(state.data());
-    WaitUntilTaken(late->target, kLateKeyLimitMs);
-    KeyStateTable released = ReleasedKeyState(late->before, late->key.vk);
-    SetKeyboardState(released.data());
-    AttachThreadInput(self, late->thread, FALSE);
+    if (attached) {
+        KeyStateTable state = InjectedKeyState(late->key.vk, late->key.modifiers);
+        SetKeyboardState(state.data());
+        WaitUntilTaken(late->target, kLateKeyLimitMs);
+        KeyStateTable released = ReleasedKeyState(late->before, late->key.vk);
+        SetKeyboardState(released.data());
+        AttachThreadInput(self, late->thread, FALSE);
+    }
     CloseHandle(late->attached);
     CloseHandle(late->detached);
     return 0;

@@ -34,7 +34,9 @@ PasteOffer::~PasteOffer() {
 
 bool PasteOffer::Place(DWORD patienceMs) {
     if (!owner_ || !OpenClipboardWithin(patienceMs, owner_)) return false;
-    bool placed = EmptyClipboard() && (SetClipboardData(CF_UNICODETEXT, nullptr), GetClipboardOwner() == owner_);
+    // A delayed format is announced with no data; whether it took shows on the clipboard.
+    bool placed = EmptyClipboard() && (SetClipboardData(CF_UNICODETEXT, nullptr), true) &&
+                  IsClipboardFormatAvailable(CF_UNICODETEXT);
     CloseClipboard();
     return placed;
 }
