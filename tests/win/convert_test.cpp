@@ -222,7 +222,14 @@ TEST(Clipboard, MegabyteOfGarbageGivesAShortWholeCharacterKey) {
         ASSERT_NE(data, nullptr);
         std::wstring whole(static_cast<const wchar_t*>(GlobalLock(data)));
         GlobalUnlock(data);
-        EXPECT_TRUE(ToWide(key) + selection.tail == whole) << c.name;
+        // One UTF-16 unit per character of the key; where every character has
+        // a Shift-JIS form (not so for garbage read in another code page) the
+        // key is exactly the text's start.
+        size_t keyUnits = ToWide(key).size();
+        EXPECT_TRUE(whole.substr(keyUnits) == selection.tail) << c.name;
+        if (selection.exact) {
+            EXPECT_TRUE(whole.substr(0, keyUnits) == ToWide(key)) << c.name;
+        }
         EXPECT_LE(key.size(), 20u) << c.name;
         EXPECT_EQ(key.find_first_of("\t\r\n"), std::string::npos) << c.name;
         // Whole characters only: the key converts without a replacement.
