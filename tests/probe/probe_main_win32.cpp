@@ -30,6 +30,7 @@ const wchar_t kUsage[] =
     L"  hidden-at CLASS|TITLE|HWND SECONDS   prints the epoch ms when the window was hidden or gone\n"
     L"  send-command CLASS|TITLE ID | foreground | epoch-ms\n"
     L"  window-pid CLASS|TITLE | pid-alive PID | terminate CLASS|TITLE|HWND | centre CLASS|TITLE|HWND\n"
+    L"  load-library NAME   loads a library by name with the default search order; prints its path\n"
     L"  fake-editor TITLE GARBAGE-KIND SECONDS   an editor whose copy key yields garbage\n"
     L"  busy-editor TITLE DELAY-MS SECONDS   an editor busy DELAY-MS before each key message\n"
     L"  dialog-info TITLE | dialog-settext TITLE ID TEXT | dialog-click TITLE ID | dialog-command TITLE ID\n"
