@@ -90,8 +90,10 @@ LRESULT HandleClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void HandleDestroy() {
     RemoveTrayIcon();
-    SavePlacementWin(IniPath(), g_app.mainWindow);
-    SaveDialogSize(IniPath(), g_settings);
+    // A window that was never shown has no placement of its own: the one
+    // saved by an earlier run stays for the next.
+    if (!g_app.firstShow) SavePlacementWin(IniPath(), g_app.mainWindow);
+    if (!g_app.startFailed) SaveDialogSize(IniPath(), g_settings);
     PostQuitMessage(0);
 }
 
