@@ -23,13 +23,15 @@ bool WidePath(std::string_view path, std::wstring& out) {
     return true;
 }
 
-SysFile* OpenWide(std::string_view path, DWORD access, DWORD disposition, DWORD* error) {
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+SysFile* OpenWide(std::string_view path, DWORD access, DWORD share, DWORD disposition, DWORD* error) {
     std::wstring wide;
     if (!WidePath(path, wide)) {
         *error = ERROR_INVALID_NAME;
         return nullptr;
     }
-    HANDLE h = CreateFileW(wide.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(wide.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         *error = GetLastError();
         return nullptr;
@@ -37,19 +39,38 @@ SysFile* OpenWide(std::string_view path, DWORD access, DWORD disposition, DWORD*
     return new SysFile{h};
 }
 
-}  // namespace
-
-SysFile* OpenExistingNoShare(std::string_view path, SysOpenError* why) {
+SysFile* OpenExistingForReading(std::string_view path, DWORD share, SysOpenError* why) {
     DWORD error = ERROR_SUCCESS;
-    SysFile* f = OpenWide(path, GENERIC_READ, OPEN_EXISTING, &error);
+    SysFile* f = OpenWide(path, GENERIC_READ, share, OPEN_EXISTING, &error);
     // Only a missing file counts as not found; a missing folder is another error.
     if (why) *why = f ? SysOpenError::None : error == ERROR_FILE_NOT_FOUND ? SysOpenError::NotFound : SysOpenError::Other;
     return f;
 }
 
+}  // namespace
+
+SysFile* OpenExistingNoShare(std::string_view path, SysOpenError* why) { return OpenExistingForReading(path, 0, why); }
+
+SysFile* OpenExistingShared(std::string_view path, SysOpenError* why) {
+    return OpenExistingForReading(path, kShareAll, why);
+}
+
+bool SysFileHeldOpen(std::string_view path) {
+    // Opening for deletion while sharing everything fails only when another
+    // handle refuses delete sharing.
+    std::wstring wide;
+    if (!WidePath(path, wide)) return false;
+    HANDLE h = CreateFileW(wide.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 SysFile* CreateNewNoShare(std::string_view path) {
     DWORD error = ERROR_SUCCESS;
-    return OpenWide(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, &error);
+    return OpenWide(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW, &error);
 }
 
 long ReadSysFile(SysFile* f, void* buffer, size_t size) {

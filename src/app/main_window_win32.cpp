@@ -9,6 +9,7 @@
 #include "app/placement_win32.h"
 #include "app/settings.h"
 #include "app/tray_win32.h"
+#include "base/ini_write_win32.h"
 #include "convert/conversion_win32.h"
 #include "convert/ruby_thread_win32.h"
 #include "mainwnd/data_file_commands_win32.h"
@@ -90,10 +91,15 @@ LRESULT HandleClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void HandleDestroy() {
     RemoveTrayIcon();
-    // A window that was never shown has no placement of its own: the one
-    // saved by an earlier run stays for the next.
-    if (!g_app.firstShow) SavePlacementWin(IniPath(), g_app.mainWindow);
-    if (!g_app.startFailed) SaveDialogSize(IniPath(), g_settings);
+    if (!g_app.startFailed) {
+        // A window that was never shown has no placement of its own: the one
+        // saved by an earlier run stays for the next.
+        const bool shown = !g_app.firstShow;
+        WriteIniOrAsk(nullptr, IniPath(), [shown] {
+            bool placed = !shown || SavePlacementWin(IniPath(), g_app.mainWindow);
+            return SaveDialogSize(IniPath(), g_settings) && placed;
+        });
+    }
     PostQuitMessage(0);
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/app_state_win32.h"
 #include "app/settings.h"
+#include "base/ini_write_win32.h"
 #include "convert/ruby_thread_win32.h"
 #include "dict/choose_data_file_win32.h"
 #include "dict/entry_store.h"
@@ -53,9 +54,9 @@ bool LetGoOfTheOpenFile() {
     return true;
 }
 
-void RememberDataFile(const char* path) {
+void RememberDataFile(HWND mainWindow, const char* path) {
     const char* ini = g_dataFileCommandSeams.iniPath ? g_dataFileCommandSeams.iniPath : IniPath();
-    SaveDataFileName(ini, path);
+    WriteIniOrAsk(mainWindow, ini, [ini, path] { return SaveDataFileName(ini, path); });
     CopyPath(g_settings.dataFile, path);
 }
 
@@ -67,7 +68,7 @@ void NewDataFile(HWND mainWindow) {
     WaitCursor wait(mainWindow);
     if (!LetGoOfTheOpenFile()) return;
     g_app.store->SetFileName(path);
-    RememberDataFile(path);
+    RememberDataFile(mainWindow, path);
     RefillList(true);
 }
 
@@ -77,6 +78,6 @@ void OpenDataFile(HWND mainWindow) {
     WaitCursor wait(mainWindow);
     if (!LetGoOfTheOpenFile()) return;
     if (!g_app.store->Load(path)) return;
-    RememberDataFile(path);
+    RememberDataFile(mainWindow, path);
     RefillList(true);
 }

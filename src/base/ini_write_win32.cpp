@@ -1,0 +1,16 @@
+#include "base/ini_write_win32.h"
+
+#include <string>
+
+#include "app/filesys.h"
+#include "text/wintext_win32.h"
+
+bool WriteIniOrAsk(HWND owner, std::string_view iniPath, const std::function<bool()>& write) {
+    while (!write()) {
+        std::wstring text = L"\"" + ToWide(iniPath) + L"\"に設定を保存できませんでした。";
+        if (SysFileHeldOpen(iniPath))
+            text += L"\nほかのプログラムがこのファイルを開いています。そのプログラムで閉じてから再試行してください。";
+        if (MessageBoxW(owner, text.c_str(), L"Yomix", MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) return false;
+    }
+    return true;
+}
