@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/ini_file.h"
+#include "base/ini_file.h"
 
 namespace {
 

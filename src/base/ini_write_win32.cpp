@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/filesys.h"
+#include "base/filesys.h"
 #include "text/wintext_win32.h"
 
 bool WriteIniOrAsk(HWND owner, std::string_view iniPath, const std::function<bool()>& write) {

@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "../core/temp_folder.h"
-#include "app/filesys.h"
-#include "app/ini_file.h"
-#include "app/settings.h"
+#include "base/filesys.h"
+#include "base/ini_file.h"
 #include "base/ini_write_win32.h"
+#include "base/settings.h"
 #include "hook/shared_block.h"
 #include "list_test_support.h"
 #include "shell_test_support.h"

@@ -1,5 +1,5 @@
 // The parts of the file-system seam that are the same on both sides.
-#include "app/filesys.h"
+#include "base/filesys.h"
 
 namespace {
 

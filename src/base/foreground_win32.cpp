@@ -1,4 +1,4 @@
-#include "app/foreground_win32.h"
+#include "base/foreground_win32.h"
 
 #include "res/resource.h"
 

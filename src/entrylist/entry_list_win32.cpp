@@ -1,10 +1,11 @@
-#include "mainwnd/entry_list_win32.h"
+#include "entrylist/entry_list_win32.h"
 
 #include <string>
 
-#include "app/app_state_win32.h"
-#include "mainwnd/entry_list_sorting_win32.h"
-#include "mainwnd/filter_dialog_win32.h"
+#include "base/app_state_win32.h"
+#include "dict/entry_store.h"
+#include "entrylist/entry_list_sorting_win32.h"
+#include "entrylist/filter_dialog_win32.h"
 #include "text/wintext_win32.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "mainwnd/list_drawing_win32.h"
+#include "entrylist/list_drawing_win32.h"
 
 #include <string>
 
 #include "dict/entry_store.h"
-#include "mainwnd/check_mark_layout.h"
+#include "entrylist/check_mark_layout.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "app/ini_file.h"
+#include "base/ini_file.h"
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <thread>
 
-#include "app/filesys.h"
+#include "base/filesys.h"
 #include "text/sjis.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "mainwnd/filter.h"
+#include "entrylist/filter.h"
 
 // The filter's conditions for the run: all zero from start-up until the
 // dialog is first confirmed, kept across data files, never saved.

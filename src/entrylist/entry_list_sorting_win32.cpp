@@ -1,4 +1,4 @@
-#include "mainwnd/entry_list_sorting_win32.h"
+#include "entrylist/entry_list_sorting_win32.h"
 
 #include <iterator>
 

@@ -1,18 +1,18 @@
-#include "mainwnd/data_file_commands_win32.h"
+#include "entrylist/data_file_commands_win32.h"
 
 #include <commctrl.h>
 
 #include <cstring>
 #include <string>
 
-#include "app/app_state_win32.h"
-#include "app/settings.h"
+#include "base/app_state_win32.h"
 #include "base/ini_write_win32.h"
-#include "convert/ruby_thread_win32.h"
-#include "dict/choose_data_file_win32.h"
+#include "base/open_dialogs_win32.h"
+#include "base/settings.h"
+#include "entrylist/choose_data_file_win32.h"
 #include "dict/entry_store.h"
-#include "mainwnd/entry_list_win32.h"
-#include "mainwnd/wait_cursor_win32.h"
+#include "entrylist/entry_list_win32.h"
+#include "base/wait_cursor_win32.h"
 #include "text/wintext_win32.h"
 
 DataFileCommandSeams g_dataFileCommandSeams{ChooseDataFile, nullptr};

@@ -1,15 +1,15 @@
-#include "mainwnd/filter_dialog_win32.h"
+#include "entrylist/filter_dialog_win32.h"
 
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "app/app_state_win32.h"
-#include "app/centre_win32.h"
-#include "app/require_text_win32.h"
+#include "base/app_state_win32.h"
+#include "base/centre_win32.h"
+#include "base/require_text_win32.h"
 #include "res/filter_dialog_ids.h"
 #include "res/resource.h"
-#include "rubydlg/text_limit_win32.h"
+#include "base/text_limit_win32.h"
 #include "text/wintext_win32.h"
 
 FilterState g_filter{};

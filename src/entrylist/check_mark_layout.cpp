@@ -1,4 +1,4 @@
-#include "mainwnd/check_mark_layout.h"
+#include "entrylist/check_mark_layout.h"
 
 #include <algorithm>
 

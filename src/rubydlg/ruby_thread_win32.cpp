@@ -1,53 +1,22 @@
-#include "convert/ruby_thread_win32.h"
+#include "rubydlg/ruby_thread_win32.h"
 
 #include <process.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
-#include "app/app_state_win32.h"
-#include "convert/clipboard_win32.h"
-#include "convert/inject_win32.h"
+#include "base/app_state_win32.h"
+#include "base/open_dialogs_win32.h"
+#include "dict/entry_store.h"
 #include "res/ruby_dialog_ids.h"
 #include "rubydlg/ruby_dialog_win32.h"
 
 namespace {
 
-// Sets the first slot equal to `from` to `to`; 1 when one was found. The
-// exchange keeps two threads from taking the same slot.
-int ReplaceFirst(uint32_t* table, HWND from, HWND to) {
-    const LONG fromValue = static_cast<LONG>(HwndToShared(from));
-    const LONG toValue = static_cast<LONG>(HwndToShared(to));
-    for (uint32_t i = 0; i < SharedTableSize; ++i) {
-        if (InterlockedCompareExchange(SharedSlot(table, i), toValue, fromValue) == fromValue) return 1;
-    }
-    return 0;
-}
-
-// Pastes the dialog's output into the editor and puts the clipboard back.
-void PasteOutput(const RubyJob& job) {
-    const int wait = g_settings.keyDownWait;
-    ClipboardExchange exchange;
-    ClipboardOpen clipboard;
-    if (!clipboard.ok) return;
-    SavedClipboard saved;
-    SaveClipboard(saved);
-    if (job.outputText && PutClipboardText(job.outputText)) {
-        clipboard.Close();
-        Sleep(wait > 0 ? static_cast<DWORD>(wait) : 0);
-        InjectKey(job.targetWindow, job.pasteKey, wait);
-        clipboard.Reopen();
-    }
-    if (clipboard.ok) RestoreClipboard(saved);
-}
-
 unsigned __stdcall RubyDialogThread(void* parameter) {
     auto* job = static_cast<RubyJob*>(parameter);
-    if (RunRubyDialog(job->ownerWindow, job) != 0)
-        PasteOutput(*job);
-    else if (g_settings.getKeyString == 1)
-        InjectKey(job->targetWindow, job->undoKey, g_settings.keyDownWait);  // give back the cut text
+    const int result = RunRubyDialog(job->ownerWindow, job);
+    if (job->afterDialog) job->afterDialog(*job, result);
     std::free(job->outputText);
     delete job;
     return 0;
@@ -123,31 +92,6 @@ int RunRubyDialog(HWND owner, RubyJob* job) {
 }
 
 RubyJob* CurrentRubyJob() { return static_cast<RubyJob*>(TlsGetValue(g_app.tlsSlot)); }
-
-int RegisterDialog(HWND dialog) {
-    for (uint32_t i = 0; i < SharedTableSize; ++i) {
-        volatile LONG* slot = SharedSlot(g_app.shared->dialogs, i);
-        LONG seen = *slot;
-        // A slot is free when it holds no live window (0 counts as free).
-        while (!IsWindow(HwndFromShared(static_cast<uint32_t>(seen)))) {
-            LONG before = InterlockedCompareExchange(slot, static_cast<LONG>(HwndToShared(dialog)), seen);
-            if (before == seen) return 1;
-            seen = before;  // another thread changed the slot: look at it again
-        }
-    }
-    return 0;
-}
-
-int UnregisterDialog(HWND dialog) { return dialog ? ReplaceFirst(g_app.shared->dialogs, dialog, nullptr) : 0; }
-
-int ClearOwnerEntry(HWND owner) { return owner ? ReplaceFirst(g_app.shared->owners, owner, nullptr) : 0; }
-
-void CancelAllDialogs() {
-    for (uint32_t i = 0; i < SharedTableSize; ++i) {
-        HWND dialog = HwndFromShared(static_cast<uint32_t>(*SharedSlot(g_app.shared->dialogs, i)));
-        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    }
-}
 
 void RunAddEntryCommand() {
     RubyJob job;

@@ -1,6 +1,6 @@
-#include "app/centre_win32.h"
+#include "base/centre_win32.h"
 
-#include "app/geometry.h"
+#include "base/geometry.h"
 
 namespace {
 bool WorkArea(ScreenRect& area) {

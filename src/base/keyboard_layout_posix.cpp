@@ -1,7 +1,7 @@
 // Host side of the keyboard-layout seam: the set-1 scan codes of a US or
 // Japanese keyboard for the usual keys. Where the two layouts place a
 // punctuation key differently, the US position is given.
-#include "app/keyboard_layout.h"
+#include "base/keyboard_layout.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
-#include "mainwnd/list_commands_win32.h"
+#include "entrylist/list_commands_win32.h"
 
 #include <commctrl.h>
 
 #include <cwchar>
 
-#include "app/app_state_win32.h"
-#include "mainwnd/entry_list_win32.h"
-#include "mainwnd/filter_dialog_win32.h"
-#include "mainwnd/wait_cursor_win32.h"
+#include "base/app_state_win32.h"
+#include "dict/entry_store.h"
+#include "entrylist/entry_list_win32.h"
+#include "entrylist/filter_dialog_win32.h"
+#include "base/wait_cursor_win32.h"
 #include "res/resource.h"
 
 namespace {

@@ -1,17 +1,16 @@
 // Ruby dialogs: the threads that run them for conversion requests, the
-// dialog's own message loop, the registry of open dialogs in the shared
-// block, and the main window's Add and Change commands.
+// dialog's own message loop, and the main window's Add and Change commands.
 #pragma once
 
 #include <windows.h>
 
-#include "convert/ruby_job_win32.h"
+#include "rubydlg/ruby_job_win32.h"
 
 struct Entry;
 
-// Starts a thread that runs the job's dialog and pastes its result (or, after
-// a cancel of a cut capture, injects the undo key). The thread owns the job
-// from then on and frees it. When no thread can be started the job's entry is
+// Starts a thread that runs the job's dialog and then hands its result to the
+// job's afterDialog (the conversion request's paste, or after a cancel of a
+// cut capture its undo key). The thread owns the job from then on and frees it. When no thread can be started the job's entry is
 // discarded and the job freed here; false tells the caller so (the caller
 // still clears its owner-table entry).
 bool StartRubyDialogThread(RubyJob* job);
@@ -26,19 +25,6 @@ int RunRubyDialog(HWND owner, RubyJob* job);
 
 // The job of the ruby dialog running on the calling thread, or null.
 RubyJob* CurrentRubyJob();
-
-// The dialog table: 1 when the dialog took a slot (0 when all 32 slots hold
-// live windows) / 1 when its slot was found and freed. Safe to call from
-// several threads at once.
-int RegisterDialog(HWND dialog);
-int UnregisterDialog(HWND dialog);
-
-// Clears the first owner-table entry equal to the window; 1 when found.
-int ClearOwnerEntry(HWND owner);
-
-// Sends IDCANCEL to every dialog in the table and returns when each has
-// handled it.
-void CancelAllDialogs();
 
 // Main-window commands: a dialog on the main thread for a new entry, or for a
 // copy of the given row's entry. Nothing is pasted.

@@ -1,5 +1,5 @@
 // Host side of the file-system seam: POSIX calls on the path bytes as given.
-#include "app/filesys.h"
+#include "base/filesys.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

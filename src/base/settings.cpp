@@ -1,12 +1,12 @@
-#include "app/settings.h"
+#include "base/settings.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "app/filesys.h"
-#include "app/ini_file.h"
-#include "app/keyboard_layout.h"
+#include "base/filesys.h"
+#include "base/ini_file.h"
+#include "base/keyboard_layout.h"
 #include "hook/hook_match.h"
 #include "notation/notation.h"
 #include "text/sjis.h"

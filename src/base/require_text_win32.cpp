@@ -1,6 +1,6 @@
-#include "app/require_text_win32.h"
+#include "base/require_text_win32.h"
 
-#include "settings/page_checks.h"
+#include "base/require_text.h"
 #include "text/wintext_win32.h"
 
 bool RequireText(HWND dialog, int controlId, const char* fieldName) {

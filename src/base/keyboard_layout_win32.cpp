@@ -1,5 +1,5 @@
 // Windows side of the keyboard-layout seam: the active layout's scan code.
-#include "app/keyboard_layout.h"
+#include "base/keyboard_layout.h"
 
 #include <windows.h>
 

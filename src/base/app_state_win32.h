@@ -4,10 +4,11 @@
 
 #include <windows.h>
 
-#include "app/settings.h"
-#include "dict/entry_store.h"
+#include "base/settings.h"
 #include "hook/shared_block.h"
 #include "hook/shared_slots_win32.h"
+
+struct EntryStore;  // the dictionary, above this layer
 
 struct AppState {
     HINSTANCE instance = nullptr;

@@ -28,4 +28,7 @@ struct RubyJob {
     int32_t outputCapacity = 0;
     WNDPROC savedEditProc = nullptr;
     int32_t cutCount = 0;
+    // Called on the dialog's thread once the dialog has closed, with its
+    // result (1 after OK); the conversion request pastes from here.
+    void (*afterDialog)(const RubyJob& job, int result) = nullptr;
 };

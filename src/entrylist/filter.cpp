@@ -1,4 +1,4 @@
-#include "mainwnd/filter.h"
+#include "entrylist/filter.h"
 
 #include <cstring>
 #include <string_view>

@@ -5,11 +5,11 @@
 // between units and bytes by converting the text before it. That answers for
 // every such control what a probe window would find out (positions count
 // characters, both ways), so no probe is made and nothing is remembered.
-#include "rubydlg/text_limit_win32.h"
+#include "base/text_limit_win32.h"
 
 #include <string>
 
-#include "rubydlg/text_limit.h"
+#include "base/text_limit.h"
 #include "text/wintext_win32.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Windows side of the file-system seam: Shift-JIS paths converted to UTF-16
 // and handed to the wide API, so the system's code page plays no part.
-#include "app/filesys.h"
+#include "base/filesys.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "dict/choose_data_file_win32.h"
+#include "entrylist/choose_data_file_win32.h"
 
 #include <commdlg.h>
 
