@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "app/store_callbacks_win32.h"
 #include "app/tray_win32.h"
+#include "dict/data_file.h"
 #include "hook/hook_api_win32.h"
 #include "entrylist/entry_list_win32.h"
 #include "entrylist/list_drawing_win32.h"
@@ -89,6 +90,7 @@ void RunWithMainWindow(HINSTANCE instance) {
         DestroyMainWindow();
         return;
     }
+    RemoveLeftoverTempFiles(g_app.store->FileName());
     RefillList(false);
     AddTrayIcon();
     YX_InstallHook();
