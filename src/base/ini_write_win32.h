@@ -9,7 +9,7 @@
 #include <string_view>
 
 // Runs write until it succeeds or the user gives up. After each failure a
-// message owned by owner (caption "Yomix") names the INI file, says so when
-// another program holds it open, and offers 再試行 and キャンセル. True when
-// written.
+// message owned by owner (caption "Yomix") names the INI file, then says
+// that another program holds it open or gives the system's reason, and
+// offers 再試行 and キャンセル. True when written.
 bool WriteIniOrAsk(HWND owner, std::string_view iniPath, const std::function<bool()>& write);

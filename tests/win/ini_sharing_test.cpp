@@ -134,4 +134,25 @@ TEST_F(HeldIniTest, TheProgramSaysWhyAndTriesAgainWhenAsked) {
     EXPECT_TRUE(OnlyTheIniFile());
 }
 
+// Any other failure gives the system's reason after the program's message.
+TEST_F(HeldIniTest, AnotherFailureGivesTheSystemsReason) {
+    const std::string nowhere = folder_.File("gone") + "\\Yomix.ini";
+    shelltest::SeenBox seen;
+    {
+        shelltest::BoxWatcher watcher(L"Yomix", IDCANCEL);
+        EXPECT_FALSE(WriteIniOrAsk(nullptr, nowhere, [&] { return SaveDataFileName(nowhere, "C:\\x.tsv"); }));
+        seen = watcher.Finish();
+    }
+    ASSERT_TRUE(seen.seen) << "no message";
+    std::wstring all;
+    for (const std::wstring& t : seen.texts) all += t;
+    const std::wstring first = L"\"" + ToWide(nowhere) + L"\"に設定を保存できませんでした。";
+    const size_t at = all.find(first);
+    ASSERT_NE(at, std::wstring::npos) << ToSjis(all);
+    std::wstring reason = all.substr(at + first.size());
+    EXPECT_EQ(reason.substr(0, 1), L"\n");
+    EXPECT_GT(reason.size(), 2u) << "no reason after the message";
+    EXPECT_EQ(reason.find(L"ほかのプログラム"), std::wstring::npos);
+}
+
 }  // namespace
