@@ -10,6 +10,7 @@
 #include "app/placement_win32.h"
 #include "base/settings.h"
 #include "app/tray_win32.h"
+#include "base/ini_write_win32.h"
 #include "convert/conversion_win32.h"
 #include "base/open_dialogs_win32.h"
 #include "rubydlg/ruby_thread_win32.h"
@@ -93,8 +94,15 @@ LRESULT HandleClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void HandleDestroy() {
     RemoveTrayIcon();
-    SavePlacementWin(IniPath(), g_app.mainWindow);
-    SaveDialogSize(IniPath(), g_settings);
+    if (!g_app.startFailed) {
+        // A window that was never shown has no placement of its own: the one
+        // saved by an earlier run stays for the next.
+        const bool shown = !g_app.firstShow;
+        WriteIniOrAsk(nullptr, IniPath(), [shown] {
+            bool placed = !shown || SavePlacementWin(IniPath(), g_app.mainWindow);
+            return SaveDialogSize(IniPath(), g_settings) && placed;
+        });
+    }
     PostQuitMessage(0);
 }
 

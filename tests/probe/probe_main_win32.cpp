@@ -34,7 +34,8 @@ const wchar_t kUsage[] =
     L"  fake-editor TITLE GARBAGE-KIND SECONDS   an editor whose copy key yields garbage\n"
     L"  busy-editor TITLE DELAY-MS SECONDS   an editor busy DELAY-MS before each key message\n"
     L"  dialog-info TITLE | dialog-settext TITLE ID TEXT | dialog-click TITLE ID | dialog-command TITLE ID\n"
-    L"  list-rows CLASS|TITLE|HWND [ID]   one line per row of the window's list, columns tab-separated\n";
+    L"  list-rows CLASS|TITLE|HWND [ID]   one line per row of the window's list, columns tab-separated\n"
+    L"  hold-file PATH SECONDS   holds the file open as an editor does (no delete sharing); prints \"held\"\n";
 
 }  // namespace
 
@@ -81,7 +82,8 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring name = argv[1];
     Args args(argv + 2, argv + argc);
     int (*const groups[])(const std::wstring&, const Args&) = {NotepadCommand, ClipboardCommand, DialogCommand,
-                                                               WindowCommand, FakeEditorCommand, ListCommand};
+                                                               WindowCommand, FakeEditorCommand, ListCommand,
+                                                               HoldFileCommand};
     for (auto group : groups) {
         int result = group(name, args);
         if (result != -1) return result;
