@@ -30,7 +30,8 @@ const wchar_t kUsage[] =
     L"  window-pid CLASS|TITLE | pid-alive PID | terminate CLASS|TITLE|HWND | centre CLASS|TITLE|HWND\n"
     L"  load-library NAME   loads a library by name with the default search order; prints its path\n"
     L"  fake-editor TITLE GARBAGE-KIND SECONDS   an editor whose copy key yields garbage\n"
-    L"  dialog-info TITLE | dialog-settext TITLE ID TEXT | dialog-click TITLE ID | dialog-command TITLE ID\n"
+    L"  dialog-info TITLE | dialog-text TITLE ID | dialog-settext TITLE ID TEXT | dialog-click TITLE ID\n"
+    L"  dialog-command TITLE ID\n"
     L"  list-rows CLASS|TITLE|HWND [ID]   one line per row of the window's list, columns tab-separated\n";
 
 }  // namespace
