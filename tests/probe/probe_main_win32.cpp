@@ -33,7 +33,8 @@ const wchar_t kUsage[] =
     L"  load-library NAME   loads a library by name with the default search order; prints its path\n"
     L"  fake-editor TITLE GARBAGE-KIND SECONDS   an editor whose copy key yields garbage\n"
     L"  busy-editor TITLE DELAY-MS SECONDS   an editor busy DELAY-MS before each key message\n"
-    L"  dialog-info TITLE | dialog-settext TITLE ID TEXT | dialog-click TITLE ID | dialog-command TITLE ID\n"
+    L"  dialog-info TITLE | dialog-text TITLE ID | dialog-settext TITLE ID TEXT | dialog-click TITLE ID\n"
+    L"  dialog-command TITLE ID\n"
     L"  list-rows CLASS|TITLE|HWND [ID]   one line per row of the window's list, columns tab-separated\n"
     L"  hold-file PATH SECONDS   holds the file open as an editor does (no delete sharing); prints \"held\"\n";
 
