@@ -23,7 +23,8 @@ struct AppState {
     HWND listView = nullptr;            // control id 1000
     EntryStore* store = nullptr;
     const ReadingDictionary* readings = nullptr;  // the built-in reading dictionary, when there is one
-    bool firstShow = true;
+    bool firstShow = true;              // the saved placement is applied on the first show
+    bool startFailed = false;           // the data file did not load: the run writes nothing back
 };
 
 extern AppState g_app;
