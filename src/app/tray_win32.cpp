@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "app/app_state_win32.h"
+#include "base/dpi_win32.h"
 #include "res/resource.h"
 
 namespace {
@@ -59,6 +60,8 @@ void RemoveTrayIcon() {
     Shell_NotifyIconW(NIM_DELETE, &data);
     g_added = false;
 }
+
+int TrayIconSide() { return ScaleForDpi(16, SystemDpi()); }
 
 UINT TaskbarCreatedMessage() {
     static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
