@@ -69,7 +69,7 @@ endif()
 # CHM compiler (chmcmd) is there. It works on a copy, since the compiler
 # writes its output beside the project file.
 find_program(YOMIX_CHMCMD chmcmd)
-file(GLOB YOMIX_HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/help/*)
+file(GLOB_RECURSE YOMIX_HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/help/*)
 if(YOMIX_CHMCMD AND YOMIX_HELP_SOURCES)
   set(YOMIX_HELP_WORK ${CMAKE_BINARY_DIR}/help)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/bin/Yomix.chm

@@ -28,8 +28,10 @@ const wchar_t kUsage[] =
     L"  wait-exists CLASS|TITLE SECONDS | wait-gone CLASS|TITLE SECONDS | windows TITLE\n"
     L"  send-command CLASS|TITLE ID | foreground | epoch-ms\n"
     L"  window-pid CLASS|TITLE | pid-alive PID | terminate CLASS|TITLE|HWND | centre CLASS|TITLE|HWND\n"
+    L"  window-geometry CLASS|TITLE|HWND   the window's rectangle as WIDTHxHEIGHT+X+Y\n"
     L"  fake-editor TITLE GARBAGE-KIND SECONDS   an editor whose copy key yields garbage\n"
     L"  dialog-info TITLE | dialog-settext TITLE ID TEXT | dialog-click TITLE ID | dialog-command TITLE ID\n"
+    L"  dialog-page TITLE INDEX   shows that page of a property sheet\n"
     L"  list-rows CLASS|TITLE|HWND [ID]   one line per row of the window's list, columns tab-separated\n";
 
 }  // namespace

@@ -104,6 +104,14 @@ int WindowCommand(const std::wstring& name, const Args& args) {
         PrintLine(WindowCentre(window));
         return ProbeOk;
     }
+    if (name == L"window-geometry") {
+        HWND window = FindTopWindow(args[0]);
+        RECT r{};
+        if (!window || !GetWindowRect(window, &r)) return ProbeNo;
+        PrintLine(std::to_wstring(r.right - r.left) + L"x" + std::to_wstring(r.bottom - r.top) + L"+" +
+                  std::to_wstring(r.left) + L"+" + std::to_wstring(r.top));
+        return ProbeOk;
+    }
     if (name == L"window-exists" || name == L"window-visible") {
         HWND window = FindTopWindow(args[0]);
         if (!window || (name == L"window-visible" && !IsWindowVisible(window))) return ProbeNo;
