@@ -147,8 +147,21 @@ protected:
     }
     HWND Target() const { return target_->get(); }
 
+    // For the sizing tests: a main window (its system menu gives the size
+    // command), a shown owner to centre over, and no remembered size.
+    HWND PrepareSizing(int ownerWidth, int ownerHeight) {
+        sizingMain_ = std::make_unique<TestWindow>(PlainProc, WS_OVERLAPPEDWINDOW, 0, 0, 300, 200);
+        g_app.mainWindow = sizingMain_->get();
+        sizingOwner_ = std::make_unique<TestWindow>(PlainProc, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80, ownerWidth,
+                                                    ownerHeight);
+        g_settings.rubyDlgWidth = 0;
+        g_settings.rubyDlgHeight = 0;
+        return sizingOwner_->get();
+    }
+
     converttest::AppStateScope state_;
     std::unique_ptr<TestWindow> target_;
+    std::unique_ptr<TestWindow> sizingMain_, sizingOwner_;
 };
 
 TEST_F(RubyDialogTest, EntryModeOffersOnlyRuby) {
@@ -463,14 +476,10 @@ TEST_F(RubyDialogTest, KeyAndReadingAreKeptWithinMaxStringLen) {
 }
 
 TEST_F(RubyDialogTest, SizeStaysAboveTheTemplateAndIsRemembered) {
-    TestWindow mainWindow(PlainProc, WS_OVERLAPPEDWINDOW, 0, 0, 300, 200);
-    g_app.mainWindow = mainWindow.get();
-    TestWindow owner(PlainProc, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80, 700, 500);
-    g_settings.rubyDlgWidth = 0;
-    g_settings.rubyDlgHeight = 0;
+    HWND owner = PrepareSizing(700, 500);
     int width = 0, height = 0;
     {
-        OpenDialog d(NewEntry(L"東京", L""), Target(), 1, owner.get());
+        OpenDialog d(NewEntry(L"東京", L""), Target(), 1, owner);
         ASSERT_TRUE(d.get());
         EXPECT_TRUE(GetWindowLongPtrW(d.get(), GWL_STYLE) & WS_THICKFRAME);
         HMENU menu = GetSystemMenu(d.get(), FALSE);
@@ -528,11 +537,11 @@ TEST_F(RubyDialogTest, SizeStaysAboveTheTemplateAndIsRemembered) {
     EXPECT_EQ(g_settings.rubyDlgWidth, width + 60);
     EXPECT_EQ(g_settings.rubyDlgHeight, height + 30);
     {
-        OpenDialog d(NewEntry(L"東京", L""), Target(), 1, owner.get());
+        OpenDialog d(NewEntry(L"東京", L""), Target(), 1, owner);
         ASSERT_TRUE(d.get());
         RECT r, o;
         GetWindowRect(d.get(), &r);
-        GetWindowRect(owner.get(), &o);
+        GetWindowRect(owner, &o);
         EXPECT_EQ(r.right - r.left, width + 60);
         EXPECT_EQ(r.bottom - r.top, height + 30);
         EXPECT_LE(std::abs((r.left + r.right) / 2 - (o.left + o.right) / 2), 1);
@@ -572,14 +581,10 @@ TEST_F(RubyDialogTest, AcceleratorsChooseKindsAndCutTheKey) {
 class DpiRubyDialog : public RubyDialogTest {};
 
 TEST_F(DpiRubyDialog, KindImagesAndTheRememberedSizeFollowTheScale) {
-    TestWindow mainWindow(PlainProc, WS_OVERLAPPEDWINDOW, 0, 0, 300, 200);
-    g_app.mainWindow = mainWindow.get();
-    TestWindow owner(PlainProc, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80, 900, 700);
-    g_settings.rubyDlgWidth = 0;
-    g_settings.rubyDlgHeight = 0;
+    HWND owner = PrepareSizing(900, 700);
     int dpi = 0, width = 0, height = 0;
     {
-        OpenDialog d(NewEntry(L"東京", L""), Target(), 1, owner.get());
+        OpenDialog d(NewEntry(L"東京", L""), Target(), 1, owner);
         ASSERT_TRUE(d.get());
         dpi = WindowDpi(d.get());
         HIMAGELIST images =
@@ -609,7 +614,7 @@ TEST_F(DpiRubyDialog, KindImagesAndTheRememberedSizeFollowTheScale) {
     EXPECT_EQ(g_settings.rubyDlgWidth, UnscaleForDpi(grownWidth, dpi));
     EXPECT_EQ(g_settings.rubyDlgHeight, UnscaleForDpi(grownHeight, dpi));
     {
-        OpenDialog d(NewEntry(L"東京", L""), Target(), 1, owner.get());
+        OpenDialog d(NewEntry(L"東京", L""), Target(), 1, owner);
         ASSERT_TRUE(d.get());
         RECT r;
         GetWindowRect(d.get(), &r);
