@@ -27,7 +27,11 @@ if(YOMIX_HOOK_SOURCES AND EXISTS ${CMAKE_SOURCE_DIR}/src/hook/yomix_hook.def)
   set_target_properties(YomixHook PROPERTIES OUTPUT_NAME Yomix PREFIX "")
   target_include_directories(YomixHook PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_options(YomixHook PRIVATE ${YOMIX_STATIC_RUNTIME})
-  target_link_libraries(YomixHook PRIVATE user32)
+  # The portable pieces the hook uses, from a small library of their own:
+  # the program's core would bring along far more than the hook needs.
+  add_library(yomix_hook_portable STATIC ${CMAKE_SOURCE_DIR}/src/text/sjis.cpp ${CMAKE_SOURCE_DIR}/src/hook/hook_match.cpp)
+  target_include_directories(yomix_hook_portable PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(YomixHook PRIVATE yomix_hook_portable user32)
 endif()
 
 file(GLOB YOMIX_RC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/res/*.rc)

@@ -1,7 +1,7 @@
 #include "app/about_win32.h"
 
-#include "app/app_state_win32.h"
-#include "app/centre_win32.h"
+#include "base/app_state_win32.h"
+#include "base/centre_win32.h"
 #include "res/resource.h"
 #include "text/wintext_win32.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/filesys.h"
+#include "base/filesys.h"
 #include "text/wintext_win32.h"
 
 bool OpenHelpFile(HWND owner, std::string_view path) {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/ini_file.h"
 #include "base/dpi_scale.h"
+#include "base/ini_file.h"
 
 namespace {
 

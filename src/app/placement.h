@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "app/geometry.h"
+#include "base/geometry.h"
 
 // The values of the platform's placement record that the saved placement
 // reads and sets (show commands and flags as Win32 numbers them).

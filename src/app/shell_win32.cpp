@@ -4,16 +4,16 @@
 
 #include <cstring>
 
-#include "app/app_state_win32.h"
-#include "app/filesys.h"
-#include "app/foreground_win32.h"
+#include "base/app_state_win32.h"
+#include "base/filesys.h"
+#include "base/foreground_win32.h"
 #include "app/main_window_win32.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "app/store_callbacks_win32.h"
 #include "app/tray_win32.h"
 #include "hook/hook_api_win32.h"
-#include "mainwnd/entry_list_win32.h"
-#include "mainwnd/list_drawing_win32.h"
+#include "entrylist/entry_list_win32.h"
+#include "entrylist/list_drawing_win32.h"
 #include "res/resource.h"
 #include "settings/settings_sheet_win32.h"
 

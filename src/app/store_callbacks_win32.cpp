@@ -1,7 +1,7 @@
 #include "app/store_callbacks_win32.h"
 
-#include "app/app_state_win32.h"
-#include "dict/choose_data_file_win32.h"
+#include "base/app_state_win32.h"
+#include "entrylist/choose_data_file_win32.h"
 #include "text/wintext_win32.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "base/dpi_win32.h"
 #include "res/resource.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "text/wintext_win32.h"
 
 bool OpenClipboardBriefly() {

@@ -3,15 +3,41 @@
 #include <new>
 #include <string>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
+#include "base/open_dialogs_win32.h"
 #include "convert/clipboard_win32.h"
 #include "convert/inject_win32.h"
-#include "convert/ruby_thread_win32.h"
 #include "convert/selection_key.h"
-#include "mainwnd/entry_list_win32.h"
+#include "entrylist/entry_list_win32.h"
 #include "notation/notation.h"
+#include "rubydlg/ruby_thread_win32.h"
 
 namespace {
+
+// Pastes the dialog's output into the editor and puts the clipboard back.
+void PasteOutput(const RubyJob& job) {
+    const int wait = g_settings.keyDownWait;
+    ClipboardExchange exchange;
+    ClipboardOpen clipboard;
+    if (!clipboard.ok) return;
+    SavedClipboard saved;
+    SaveClipboard(saved);
+    if (job.outputText && PutClipboardText(job.outputText)) {
+        clipboard.Close();
+        Sleep(wait > 0 ? static_cast<DWORD>(wait) : 0);
+        InjectKey(job.targetWindow, job.pasteKey, wait);
+        clipboard.Reopen();
+    }
+    if (clipboard.ok) RestoreClipboard(saved);
+}
+
+// The end of a request that went through the dialog, on the dialog's thread.
+void DeliverDialogResult(const RubyJob& job, int result) {
+    if (result != 0)
+        PasteOutput(job);
+    else if (g_settings.getKeyString == 1)
+        InjectKey(job.targetWindow, job.undoKey, g_settings.keyDownWait);  // give back the cut text
+}
 
 // Hands the request to a ruby dialog thread; false when no thread runs it.
 bool OpenRubyDialog(Entry* found, const std::string& key, HWND target, HWND owner) {
@@ -29,6 +55,7 @@ bool OpenRubyDialog(Entry* found, const std::string& key, HWND target, HWND owne
     job->ownerWindow = owner;
     job->pasteKey = g_app.shared->pasteKey;
     job->undoKey = g_app.shared->undoKey;
+    job->afterDialog = DeliverDialogResult;
     return StartRubyDialogThread(job);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/filesys.h"
+#include "base/filesys.h"
 
 // "フラグ\tキー文字列\tルビ文字列\r\n", the first 30 bytes of every data file.
 inline constexpr char DataFileHeader[] =

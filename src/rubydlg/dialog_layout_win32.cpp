@@ -2,10 +2,10 @@
 
 #include <atomic>
 
-#include "app/app_state_win32.h"
-#include "app/centre_win32.h"
+#include "base/app_state_win32.h"
+#include "base/centre_win32.h"
 #include "base/dpi_win32.h"
-#include "convert/ruby_job_win32.h"
+#include "rubydlg/ruby_job_win32.h"
 #include "rubydlg/dialog_layout.h"
 
 namespace {

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
-#include "app/require_text_win32.h"
+#include "base/app_state_win32.h"
 #include "base/dpi_win32.h"
-#include "convert/ruby_thread_win32.h"
-#include "mainwnd/entry_list_win32.h"
-#include "mainwnd/wait_cursor_win32.h"
+#include "base/open_dialogs_win32.h"
+#include "base/require_text_win32.h"
+#include "base/wait_cursor_win32.h"
+#include "entrylist/entry_list_win32.h"
+#include "rubydlg/ruby_thread_win32.h"
 #include "notation/notation.h"
 #include "res/ruby_dialog_ids.h"
 #include "rubydlg/dialog_layout_win32.h"
@@ -21,7 +22,7 @@
 #include "rubydlg/reverse_conversion_win32.h"
 #include "rubydlg/tail_trim.h"
 #include "rubydlg/tail_trim_win32.h"
-#include "rubydlg/text_limit_win32.h"
+#include "base/text_limit_win32.h"
 #include "text/sjis.h"
 #include "text/wintext_win32.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/app_state_win32.h"
-#include "convert/ruby_thread_win32.h"
+#include "base/app_state_win32.h"
+#include "rubydlg/ruby_thread_win32.h"
 #include "notation/notation.h"
 #include "res/ruby_dialog_ids.h"
 #include "rubydlg/ruby_dialog_win32.h"

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "hook/hook_match.h"
 #include "res/settings_ids.h"
-#include "rubydlg/text_limit_win32.h"
+#include "base/text_limit_win32.h"
 #include "settings/key_chooser_win32.h"
 #include "settings/settings_page_win32.h"
 #include "settings/sheet_state_win32.h"

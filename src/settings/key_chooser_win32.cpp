@@ -4,10 +4,10 @@
 
 #include <cwchar>
 
-#include "app/app_state_win32.h"
-#include "app/centre_win32.h"
-#include "app/keyboard_layout.h"
-#include "app/require_text_win32.h"
+#include "base/app_state_win32.h"
+#include "base/centre_win32.h"
+#include "base/keyboard_layout.h"
+#include "base/require_text_win32.h"
 #include "hook/key_combo.h"
 #include "res/key_chooser_ids.h"
 #include "res/resource.h"

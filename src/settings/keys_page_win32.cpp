@@ -5,7 +5,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 
-#include "app/centre_win32.h"
+#include "base/centre_win32.h"
 #include "res/settings_ids.h"
 #include "settings/key_chooser_win32.h"
 #include "settings/settings_page_win32.h"

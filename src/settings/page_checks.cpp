@@ -14,8 +14,6 @@ constexpr char kCopyKey[] = "\x83R\x83s\x81[\x83L\x81[";                 // コ�
 constexpr char kCutKey[] = "\x90\xD8\x82\xE8\x8E\xE6\x82\xE8\x83L\x81["; // 切り取りキー
 constexpr char kPasteKey[] = "\x93\x5C\x82\xE8\x95t\x82\xAF\x83L\x81[";  // 貼り付けキー
 constexpr char kUndoKey[] = "\x83" "A\x83\x93\x83h\x83" "D\x83L\x81[";   // アンドゥキー
-// が未入力です。
-constexpr char kNotEntered[] = "\x82\xAA\x96\xA2\x93\xFC\x97\xCD\x82\xC5\x82\xB7\x81" "B";
 
 }  // namespace
 
@@ -38,5 +36,3 @@ MissingField FirstMissingEditorPageField(const EditorPageValues& v) {
     if (v.useKey3 && IsEmptyKey(v.selWordKey)) return {kSelWordKey, IDC_SEL_WORD_KEY};
     return {};
 }
-
-std::string NotEnteredMessage(const char* label) { return std::string(label ? label : "") + kNotEntered; }

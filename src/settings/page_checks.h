@@ -2,8 +2,6 @@
 // field, in each page's order, that is missing a value.
 #pragma once
 
-#include <string>
-
 #include "hook/key_combo.h"
 
 // A missing field: the label its message names (Shift-JIS) and the control
@@ -31,6 +29,3 @@ struct EditorPageValues {
 
 MissingField FirstMissingKeysPageField(const KeysPageValues& v);
 MissingField FirstMissingEditorPageField(const EditorPageValues& v);
-
-// label followed by "が未入力です。", the message of every empty required field.
-std::string NotEnteredMessage(const char* label);

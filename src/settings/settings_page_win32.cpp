@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include "base/require_text.h"
 #include "text/wintext_win32.h"
 
 KeyCombo GetKeyField(HWND page, int id) {

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "app/app_state_win32.h"
-#include "app/foreground_win32.h"
-#include "app/settings.h"
+#include "base/app_state_win32.h"
 #include "base/dpi_win32.h"
+#include "base/foreground_win32.h"
+#include "base/settings.h"
 #include "res/resource.h"
 #include "settings/sheet_copy.h"
 #include "settings/sheet_state_win32.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/filesys.h"
+#include "base/filesys.h"
 #include "convert/selection_key.h"
 #include "dict/data_file.h"
 #include "notation/notation.h"

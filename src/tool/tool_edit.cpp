@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/filesys.h"
+#include "base/filesys.h"
 #include "dict/data_file.h"
 #include "tool/row_check.h"
 #include "tool/tool_commands.h"

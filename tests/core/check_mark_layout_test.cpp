@@ -1,5 +1,5 @@
 // Placement of the list's check marks and usage numbers inside a row.
-#include "mainwnd/check_mark_layout.h"
+#include "entrylist/check_mark_layout.h"
 
 #include <gtest/gtest.h>
 

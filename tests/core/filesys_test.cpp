@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "app/filesys.h"
+#include "base/filesys.h"
 #include "sjis_files.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The filter view's predicate: text containment that respects double-byte
 // characters, the two flag conditions, and how the conditions combine.
-#include "mainwnd/filter.h"
+#include "entrylist/filter.h"
 
 #include <gtest/gtest.h>
 

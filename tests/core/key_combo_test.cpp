@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/keyboard_layout.h"
+#include "base/keyboard_layout.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/ini_file.h"
+#include "base/ini_file.h"
 #include "temp_folder.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/keyboard_layout.h"
+#include "base/keyboard_layout.h"
+#include "base/require_text.h"
 #include "res/settings_ids.h"
 #include "settings/page_checks.h"
 #include "settings/sheet_copy.h"

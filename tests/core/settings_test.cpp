@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "base/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/filesys.h"
-#include "app/ini_file.h"
-#include "app/keyboard_layout.h"
+#include "base/filesys.h"
+#include "base/ini_file.h"
+#include "base/keyboard_layout.h"
 #include "notation/notation.h"
 #include "temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "rubydlg/text_limit.h"
+#include "base/text_limit.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "app/app_state_win32.h"
-#include "app/filesys.h"
+#include "base/app_state_win32.h"
+#include "base/filesys.h"
 #include "app/main_window_win32.h"
 #include "res/about_ids.h"
 #include "res/resource.h"

@@ -1,4 +1,4 @@
-#include "app/centre_win32.h"
+#include "base/centre_win32.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "convert/clipboard_win32.h"
 #include "convert/conversion_win32.h"
 #include "convert/inject_win32.h"
-#include "convert/ruby_thread_win32.h"
+#include "rubydlg/ruby_thread_win32.h"
 #include "convert/selection_key.h"
 #include "convert_test_support.h"
 #include "text/wintext_win32.h"

@@ -10,7 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
+#include "dict/entry_store.h"
 
 namespace converttest {
 

@@ -1,7 +1,7 @@
 // The new and open commands through the program's own window procedure, on
 // real data files and a real INI file in a temporary folder; the file dialog
 // answered in-process, and once the real dialog.
-#include "mainwnd/data_file_commands_win32.h"
+#include "entrylist/data_file_commands_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state_win32.h"
-#include "app/ini_file.h"
-#include "convert/ruby_thread_win32.h"
-#include "dict/choose_data_file_win32.h"
+#include "base/app_state_win32.h"
+#include "base/ini_file.h"
+#include "rubydlg/ruby_thread_win32.h"
+#include "entrylist/choose_data_file_win32.h"
 #include "dict/entry_store.h"
 #include "list_test_support.h"
-#include "mainwnd/entry_list_win32.h"
-#include "mainwnd/filter_dialog_win32.h"
+#include "entrylist/entry_list_win32.h"
+#include "entrylist/filter_dialog_win32.h"
 #include "res/resource.h"
 #include "res/ruby_dialog_ids.h"
 #include "text/wintext_win32.h"

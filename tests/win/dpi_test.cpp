@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app_state_win32.h"
 #include "app/tray_win32.h"
+#include "base/app_state_win32.h"
 #include "dpi_expect.h"
-#include "mainwnd/list_drawing_win32.h"
+#include "entrylist/list_drawing_win32.h"
 #include "res/resource.h"
 #include "shell_test_support.h"
 

@@ -1,5 +1,5 @@
 // The entry list's rows against a real list-view control and a real store.
-#include "mainwnd/entry_list_win32.h"
+#include "entrylist/entry_list_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "dict/entry_store.h"
 #include "list_cells.h"
 #include "shell_test_support.h"

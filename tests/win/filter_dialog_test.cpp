@@ -1,7 +1,7 @@
 // The filter dialog driven as a user would, and the view it leaves the list
 // in: the filter's cases, the view menu's marks, rebuilding, cancel, the
 // empty-field messages and the texts of switched-off fields.
-#include "mainwnd/filter_dialog_win32.h"
+#include "entrylist/filter_dialog_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "dict/entry_store.h"
 #include "list_test_support.h"
-#include "mainwnd/entry_list_win32.h"
+#include "entrylist/entry_list_win32.h"
 #include "res/filter_dialog_ids.h"
 #include "res/resource.h"
 #include "text/wintext_win32.h"

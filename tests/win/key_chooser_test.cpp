@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "res/key_chooser_ids.h"
 #include "shell_test_support.h"
 #include "text/wintext_win32.h"

@@ -1,7 +1,7 @@
 // The list commands through the program's own window procedure: add,
 // change and delete with real data files, eviction, and the edit menu and
 // context menu following the selection.
-#include "mainwnd/list_commands_win32.h"
+#include "entrylist/list_commands_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "dict/entry_store.h"
 #include "list_test_support.h"
-#include "mainwnd/entry_list_win32.h"
+#include "entrylist/entry_list_win32.h"
 #include "res/resource.h"
 #include "res/ruby_dialog_ids.h"
 #include "text/wintext_win32.h"

@@ -2,7 +2,7 @@
 // flag columns and the usage number in the row's three colour states, nothing
 // in a row without flags, marks that stay in their columns when the list
 // scrolls sideways, and new colours after a colour scheme change.
-#include "mainwnd/list_drawing_win32.h"
+#include "entrylist/list_drawing_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "base/dpi_win32.h"
 #include "dict/entry_store.h"
 #include "list_cells.h"
-#include "mainwnd/entry_list_win32.h"
+#include "entrylist/entry_list_win32.h"
 #include "shell_test_support.h"
 
 namespace {

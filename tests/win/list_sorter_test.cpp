@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "dict/entry_store.h"
 #include "list_cells.h"
-#include "mainwnd/entry_list_sorting_win32.h"
-#include "mainwnd/entry_list_win32.h"
+#include "entrylist/entry_list_sorting_win32.h"
+#include "entrylist/entry_list_win32.h"
 #include "shell_test_support.h"
 #include "text/wintext_win32.h"
 

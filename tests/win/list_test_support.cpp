@@ -9,14 +9,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "app/main_window_win32.h"
 #include "app/store_callbacks_win32.h"
 #include "dict/entry_store.h"
 #include "list_cells.h"
-#include "mainwnd/entry_list_sorting_win32.h"
-#include "mainwnd/entry_list_win32.h"
-#include "mainwnd/filter_dialog_win32.h"
+#include "entrylist/entry_list_sorting_win32.h"
+#include "entrylist/entry_list_win32.h"
+#include "entrylist/filter_dialog_win32.h"
 #include "res/resource.h"
 #include "text/wintext_win32.h"
 

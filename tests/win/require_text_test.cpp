@@ -1,4 +1,4 @@
-#include "app/require_text_win32.h"
+#include "base/require_text_win32.h"
 
 #include <gtest/gtest.h>
 

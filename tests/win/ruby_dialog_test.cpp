@@ -14,9 +14,9 @@
 #include <string>
 #include <thread>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "base/dpi_win32.h"
-#include "convert/ruby_thread_win32.h"
+#include "rubydlg/ruby_thread_win32.h"
 #include "convert_test_support.h"
 #include "dict/entry_store.h"
 #include "notation/notation.h"

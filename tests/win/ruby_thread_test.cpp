@@ -8,7 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "convert/ruby_thread_win32.h"
+#include "base/open_dialogs_win32.h"
+#include "rubydlg/ruby_thread_win32.h"
 #include "convert_test_support.h"
 
 using namespace converttest;

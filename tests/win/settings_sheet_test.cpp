@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
-#include "app/filesys.h"
-#include "app/ini_file.h"
+#include "base/app_state_win32.h"
+#include "base/filesys.h"
+#include "base/ini_file.h"
 #include "app/main_window_win32.h"
 #include "base/dpi_win32.h"
 #include "res/key_chooser_ids.h"

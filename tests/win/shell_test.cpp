@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "app/store_callbacks_win32.h"
-#include "dict/choose_data_file_win32.h"
+#include "entrylist/choose_data_file_win32.h"
 #include "hook/hook_api_win32.h"
-#include "mainwnd/wait_cursor_win32.h"
+#include "base/wait_cursor_win32.h"
 #include "res/resource.h"
 #include "shell_test_support.h"
 #include "text/wintext_win32.h"

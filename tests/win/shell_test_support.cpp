@@ -5,8 +5,8 @@
 #include <map>
 #include <mutex>
 
-#include "app/app_state_win32.h"
 #include "app/main_window_win32.h"
+#include "base/app_state_win32.h"
 
 namespace shelltest {
 

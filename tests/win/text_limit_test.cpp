@@ -1,5 +1,5 @@
 // The text length limiter on real edit and combo-box controls.
-#include "rubydlg/text_limit_win32.h"
+#include "base/text_limit_win32.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "../core/temp_folder.h"
-#include "app/ini_file.h"
+#include "base/ini_file.h"
 #include "app/placement.h"
 #include "base/dpi_win32.h"
 #include "shell_test_support.h"

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "base/app_state_win32.h"
 #include "app/main_window_win32.h"
 #include "dict/data_file.h"
 #include "dict/entry_store.h"
 #include "listview/list_sorter_win32.h"
-#include "mainwnd/entry_list_win32.h"
-#include "mainwnd/list_commands_win32.h"
+#include "entrylist/entry_list_win32.h"
+#include "entrylist/list_commands_win32.h"
 #include "text/wintext_win32.h"
 
 namespace {

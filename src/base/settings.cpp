@@ -1,0 +1,195 @@
+#include "base/settings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/filesys.h"
+#include "base/ini_file.h"
+#include "base/keyboard_layout.h"
+#include "hook/hook_match.h"
+#include "notation/notation.h"
+#include "text/sjis.h"
+
+namespace {
+
+constexpr const char* kSection = "Application";
+
+// 傍点,丸傍点,二重丸傍点,白丸傍点,白ゴマ傍点,白三角傍点,黒三角傍点,蛇の目傍点
+constexpr const char* kDefaultSideDotList =
+    "\x96T\x93_,\x8A\xDB\x96T\x93_,\x93\xF1\x8F" "d\x8A\xDB\x96T\x93_,\x94\x92\x8A\xDB\x96T\x93_,"
+    "\x94\x92\x83S\x83}\x96T\x93_,\x94\x92\x8EO\x8Ap\x96T\x93_,\x8D\x95\x8EO\x8Ap\x96T\x93_,"
+    "\x8E\xD6\x82\xCC\x96\xDA\x96T\x93_";
+// 傍線
+constexpr const char* kDefaultSideLineList = "\x96T\x90\xFC";
+// 改ページ,改段,改丁,地付き,地から１字上げ,ここから１字下げ,ここで字下げ終わり,
+// 「%K」に「ママ」の注記,「%K」は底本では「」
+constexpr const char* kDefaultNoteList =
+    "\x89\xFC\x83y\x81[\x83W,\x89\xFC\x92i,\x89\xFC\x92\x9A,\x92n\x95t\x82\xAB,"
+    "\x92n\x82\xA9\x82\xE7\x82P\x8E\x9A\x8F\xE3\x82\xB0,\x82\xB1\x82\xB1\x82\xA9\x82\xE7\x82P\x8E\x9A\x89\xBA\x82\xB0,"
+    "\x82\xB1\x82\xB1\x82\xC5\x8E\x9A\x89\xBA\x82\xB0\x8FI\x82\xED\x82\xE8,"
+    "\x81u%K\x81v\x82\xC9\x81u\x83}\x83}\x81v\x82\xCC\x92\x8D\x8BL,"
+    "\x81u%K\x81v\x82\xCD\x92\xEA\x96{\x82\xC5\x82\xCD\x81u\x81v";
+
+constexpr char kIniFileName[] = "Yomix.ini";
+constexpr char kDataFileName[] = "YomixData.tsv";
+
+// Injected keys wait this long around each key press; a larger value would
+// leave the injecting thread blocked for no purpose.
+constexpr int kMaxKeyDownWait = 1000;
+
+unsigned ClampUnsigned(int value, unsigned low, unsigned high) {
+    unsigned v = static_cast<unsigned>(value);  // a negative value counts as very large
+    return v < low ? low : v > high ? high : v;
+}
+
+uint8_t LowByte(int value) { return static_cast<uint8_t>(value & 0xFF); }
+
+// Reads a list into its buffer: every comma becomes a NUL and one more NUL
+// follows the text's own. The text is cut to two bytes less than the buffer
+// so that both terminators fit.
+void ReadList(const IniDocument& doc, const char* key, const char* defaultValue, char (&list)[SettingsListSize]) {
+    std::string text = IniGetString(doc, kSection, key, defaultValue, SettingsListSize - 1);
+    std::memset(list, 0, sizeof list);
+    for (size_t i = 0; i < text.size(); ++i) list[i] = text[i] == ',' ? '\0' : text[i];
+}
+
+template <size_t N>
+void CopyText(const std::string& text, char (&buffer)[N]) {
+    std::memset(buffer, 0, N);
+    std::memcpy(buffer, text.data(), text.size() < N ? text.size() : N - 1);
+}
+
+KeyCombo ReadKey(const IniDocument& doc, const char* keyName, int defaultKey, const char* modifierName,
+                 int defaultModifier) {
+    return {LowByte(IniGetInt(doc, kSection, keyName, defaultKey)),
+            LowByte(IniGetInt(doc, kSection, modifierName, defaultModifier))};
+}
+
+bool SetInt(IniDocument& doc, const char* key, int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return IniSetString(doc, kSection, key, text);
+}
+
+bool SetKey(IniDocument& doc, const char* keyName, const char* modifierName, KeyCombo combo) {
+    bool keyOk = SetInt(doc, keyName, combo.vk);
+    return SetInt(doc, modifierName, combo.modifiers) && keyOk;
+}
+
+// Loads the file, applies change and saves; false when any step fails. A file
+// that exists but cannot be read is left alone rather than replaced.
+template <typename Change>
+bool UpdateIni(std::string_view iniPath, Change change) {
+    IniDocument doc;
+    if (!IniLoad(iniPath, doc)) return false;
+    bool ok = change(doc);
+    return IniSave(iniPath, doc) && ok;
+}
+
+// The path buffer is filled on first use; the initialiser below makes that
+// first use happen during static initialisation.
+const char* ComputeIniPath() {
+    static char path[SettingsPathSize] = {};
+    static const bool done = [] {
+        std::string full = ExecutableDirectory() + kIniFileName;
+        if (full.size() < sizeof path) std::memcpy(path, full.c_str(), full.size() + 1);
+        return true;
+    }();
+    (void)done;
+    return path;
+}
+
+const char* const g_iniPathAtStart = ComputeIniPath();
+
+}  // namespace
+
+const char* IniPath() { return ComputeIniPath(); }
+
+void ComputeScanCodes(SharedBlock& block) {
+    block.scanCodes[0] = KeyComboScanCode(block.hotKey, MapVkToScanCode);
+    block.scanCodes[1] = KeyComboScanCode(block.hotKey2, MapVkToScanCode);
+    block.scanCodes[2] = KeyComboScanCode(block.hotKey3, MapVkToScanCode);
+}
+
+void LoadSettings(std::string_view iniPath, std::string_view exeDir, Settings& settings, SharedBlock& block) {
+    IniDocument doc;
+    IniLoad(iniPath, doc);  // an unreadable file leaves every default
+
+    settings.maxStringLen = ClampUnsigned(IniGetInt(doc, kSection, "MaxStringLen", 50), 20, 200);
+    settings.maxDataSave = ClampUnsigned(IniGetInt(doc, kSection, "MaxDataSave", 10000), 10, 30000);
+    int wait = IniGetInt(doc, kSection, "KeyDownWait", 100);
+    settings.keyDownWait = wait < 0 ? 0 : wait > kMaxKeyDownWait ? kMaxKeyDownWait : wait;
+    settings.unuseEveryTime = IniGetInt(doc, kSection, "UnuseEveryTime", 0);
+    settings.defaultFlags = 0;
+    if (IniGetInt(doc, kSection, "DefaultDirect", 0)) settings.defaultFlags |= DefaultFlagDirect;
+    if (IniGetInt(doc, kSection, "DefaultEveryTime", 0)) settings.defaultFlags |= DefaultFlagEveryTime;
+    ReadList(doc, "SideDotList", kDefaultSideDotList, settings.sideDotList);
+    ReadList(doc, "SideLineList", kDefaultSideLineList, settings.sideLineList);
+    ReadList(doc, "NoteList", kDefaultNoteList, settings.noteList);
+    settings.rubyType = IniGetInt(doc, kSection, "RubyType", 0);
+    SelectNotationSet(settings.rubyType == 1);
+
+    std::string dataFile = IniGetString(doc, kSection, "DataFile", "", SettingsPathSize);
+    // A default path that does not fit stays empty: a cut path would name another file.
+    if (dataFile.empty()) dataFile = std::string(exeDir) + kDataFileName;
+    if (dataFile.size() >= SettingsPathSize) dataFile.clear();
+    CopyText(dataFile, settings.dataFile);
+
+    block.hotKey = ReadKey(doc, "HotKey", 123, "HotKeyModifier", 0);
+    block.hotKey2 = ReadKey(doc, "HotKey2", 123, "HotKey2Modifier", KeyModShift);
+    block.useHotKey2 = IniGetInt(doc, kSection, "UseHotKey2", 0);
+    block.hotKey3 = ReadKey(doc, "HotKey3", 0, "HotKey3Modifier", 0);
+    block.useHotKey3 = IniGetInt(doc, kSection, "UseHotKey3", 0);
+    ComputeScanCodes(block);
+
+    CopyText(IniGetString(doc, kSection, "Title", "", SharedTitleSize), block.title);
+    block.matchType = IniGetInt(doc, kSection, "MatchType", MatchSuffix);
+    settings.getKeyString = IniGetInt(doc, kSection, "GetKeyString", 0);
+    block.copyKey = ReadKey(doc, "CopyKey", 'C', "CopyModifier", KeyModCtrl);
+    block.cutKey = ReadKey(doc, "CutKey", 'X', "CutModifier", KeyModCtrl);
+    block.pasteKey = ReadKey(doc, "PasteKey", 'V', "PasteModifier", KeyModCtrl);
+    block.undoKey = ReadKey(doc, "UndoKey", 'Z', "UndoModifier", KeyModCtrl);
+    block.selWordKey = ReadKey(doc, "SelWordKey", 0, "SelWordModifier", 0);
+    settings.rubyDlgWidth = IniGetInt(doc, kSection, "RubyDlgWidth", 0);
+    settings.rubyDlgHeight = IniGetInt(doc, kSection, "RubyDlgHeight", 0);
+}
+
+bool SaveSheetSettings(std::string_view iniPath, const Settings& settings, const SharedBlock& block) {
+    return UpdateIni(iniPath, [&](IniDocument& doc) {
+        bool ok = true;
+        ok &= SetKey(doc, "HotKey", "HotKeyModifier", block.hotKey);
+        ok &= SetKey(doc, "HotKey2", "HotKey2Modifier", block.hotKey2);
+        ok &= SetKey(doc, "HotKey3", "HotKey3Modifier", block.hotKey3);
+        ok &= SetInt(doc, "UseHotKey2", block.useHotKey2);
+        ok &= SetInt(doc, "UseHotKey3", block.useHotKey3);
+        // Quoted so that the profile rules keep the title's outer blanks.
+        std::string title = "\"" + std::string(SharedTitle(block)) + "\"";
+        ok &= IniSetString(doc, kSection, "Title", title.c_str());
+        ok &= SetInt(doc, "MatchType", block.matchType);
+        ok &= SetInt(doc, "GetKeyString", settings.getKeyString);
+        ok &= SetKey(doc, "CopyKey", "CopyModifier", block.copyKey);
+        ok &= SetKey(doc, "CutKey", "CutModifier", block.cutKey);
+        ok &= SetKey(doc, "PasteKey", "PasteModifier", block.pasteKey);
+        ok &= SetKey(doc, "UndoKey", "UndoModifier", block.undoKey);
+        ok &= SetKey(doc, "SelWordKey", "SelWordModifier", block.selWordKey);
+        return ok;
+    });
+}
+
+bool SaveDialogSize(std::string_view iniPath, const Settings& settings) {
+    return UpdateIni(iniPath, [&](IniDocument& doc) {
+        bool widthOk = SetInt(doc, "RubyDlgWidth", settings.rubyDlgWidth);
+        return SetInt(doc, "RubyDlgHeight", settings.rubyDlgHeight) && widthOk;
+    });
+}
+
+bool SaveDataFileName(std::string_view iniPath, const char* path) {
+    return UpdateIni(iniPath, [&](IniDocument& doc) { return IniSetString(doc, kSection, "DataFile", path); });
+}
+
+std::vector<std::string_view> ListNames(const char* list) {
+    std::vector<std::string_view> names;
+    for (const char* p = list; *p; p += std::strlen(p) + 1) names.emplace_back(p);
+    return names;
+}
