@@ -37,9 +37,9 @@ void ResizeBy(HWND window, int dx) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The tab strip becomes 320 pixels wide at 96 DPI; the frame widens (or narrows) by as
-// much and its own buttons move along, so they keep their distance from the
-// right edge.
+// The tab strip becomes 320 pixels wide at 96 DPI, scaled to the sheet's
+// DPI; the frame widens (or narrows) by as much and its own buttons move
+// along, so they keep their distance from the right edge.
 void FitTabStrip(HWND sheet) {
     HWND tabs = nullptr;
     for (HWND child = GetWindow(sheet, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
