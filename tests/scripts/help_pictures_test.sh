@@ -24,7 +24,7 @@ check() {  # check NAME COMMAND...
 }
 
 # The project file is Shift-JIS with CR LF line ends; its file names are ASCII.
-listed() { tr -d '\r' <"$help/Yomix.hhp" | tr '\\' / | grep -qxF "$1"; }
+listed() { tr -d '\r' <"$help/Yomix.hhp" | tr '\134' / | grep -qxF "$1"; }  # \134: backslash
 is_png() { [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]; }
 small() { [ "$(stat -c %s "$1")" -le 20000 ]; }
 in_chm() { chmls "$chm" | grep -q " /$1\$"; }
