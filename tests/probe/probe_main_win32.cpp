@@ -32,7 +32,8 @@ const wchar_t kUsage[] =
     L"  fake-editor TITLE GARBAGE-KIND SECONDS   an editor whose copy key yields garbage\n"
     L"  dialog-info TITLE | dialog-settext TITLE ID TEXT | dialog-click TITLE ID | dialog-command TITLE ID\n"
     L"  dialog-page TITLE INDEX   shows that page of a property sheet\n"
-    L"  list-rows CLASS|TITLE|HWND [ID]   one line per row of the window's list, columns tab-separated\n";
+    L"  list-rows CLASS|TITLE|HWND [ID]   one line per row of the window's list, columns tab-separated\n"
+    L"  list-columns CLASS|TITLE|HWND [ID]   the widths of the list's columns, tab-separated\n";
 
 }  // namespace
 
