@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the notation formatter. The first byte picks the
 // kind and the set; the key and the annotation follow, separated by a NUL.
 // Aborts when the measuring call and the writing call disagree, when the
-// writing call goes past the measured length, or when the result does not
-// hold the key where the form puts it.
+// writing call goes past the measured length, when the result does not hold
+// the key where the form puts it, or when a short plain-text ruby differs from
+// the exhaustive search of the test reference, which classifies characters
+// with its own copies of the rules.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,12 +12,15 @@
 #include <string_view>
 #include <vector>
 
+#include "../tests/core/notation_reference.h"
 #include "notation/notation.h"
 #include "text/sjis.h"
 
 namespace {
 
 constexpr size_t kMaxText = 400;
+// The reference tries every alignment; beyond these lengths it takes too long.
+constexpr size_t kMaxReferenceKey = 12, kMaxReferenceReading = 16;
 
 void Require(bool ok) {
     if (!ok) std::abort();
@@ -105,8 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t at = form.find("%s");
         Require(result.compare(0, at, form.substr(0, at)) == 0);
         Require(result.compare(at, key.size(), key) == 0);
-    } else if (IsTidy(key) && IsTidy(annotation)) {
-        Require(RubyBase(result, html) == key);
+    } else {
+        if (IsTidy(key) && IsTidy(annotation)) Require(RubyBase(result, html) == key);
+        if (!html && key.size() <= kMaxReferenceKey && annotation.size() <= kMaxReferenceReading)
+            Require(result == notation_reference::Ruby(key, annotation));
     }
     SelectNotationSet(false);
     return 0;

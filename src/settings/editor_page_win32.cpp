@@ -21,25 +21,20 @@
 
 namespace {
 
-// The match list's items in MatchType order, Shift-JIS.
-constexpr const char* kMatchItems[] = {
-    "\x8A\xAE\x91S\x88\xEA\x92v",    // 完全一致
-    "\x91O\x95\xFB\x88\xEA\x92v",    // 前方一致
-    "\x8C\xE3\x95\xFB\x88\xEA\x92v", // 後方一致
-    "\x95\x94\x95\xAA\x88\xEA\x92v", // 部分一致
-};
+// The match list's items in MatchType order.
+constexpr const wchar_t* kMatchItems[] = {L"完全一致", L"前方一致", L"後方一致", L"部分一致"};
 
-// Each "..." button with the chooser's caption (Shift-JIS).
+// Each "..." button with the chooser's caption.
 struct Chooser {
     int buttonId;
-    const char* caption;
+    const wchar_t* caption;
 };
 constexpr Chooser kChoosers[] = {
-    {IDC_COPY_KEY_CHOOSE, "\x83R\x83s\x81[\x83L\x81["},                     // コピーキー
-    {IDC_CUT_KEY_CHOOSE, "\x90\xD8\x82\xE8\x8E\xE6\x82\xE8\x83L\x81["},     // 切り取りキー
-    {IDC_PASTE_KEY_CHOOSE, "\x93\x5C\x82\xE8\x95t\x82\xAF\x83L\x81["},      // 貼り付けキー
-    {IDC_UNDO_KEY_CHOOSE, "\x83" "A\x83\x93\x83h\x83" "D\x83L\x81["},       // アンドゥキー
-    {IDC_SEL_WORD_KEY_CHOOSE, "\x92P\x8C\xEA\x91I\x91\xF0\x83L\x81["},      // 単語選択キー
+    {IDC_COPY_KEY_CHOOSE, L"コピーキー"},
+    {IDC_CUT_KEY_CHOOSE, L"切り取りキー"},
+    {IDC_PASTE_KEY_CHOOSE, L"貼り付けキー"},
+    {IDC_UNDO_KEY_CHOOSE, L"アンドゥキー"},
+    {IDC_SEL_WORD_KEY_CHOOSE, L"単語選択キー"},
 };
 
 constexpr int kKeyFields[] = {IDC_COPY_KEY, IDC_CUT_KEY, IDC_PASTE_KEY, IDC_UNDO_KEY, IDC_SEL_WORD_KEY};
@@ -62,8 +57,8 @@ void Initialise(HWND page) {
     g_sheet.selWordButton = GetDlgItem(page, IDC_SEL_WORD_KEY_CHOOSE);
 
     SetDlgItemTextSjis(page, IDC_TITLE, SharedTitle(w));
-    for (const char* item : kMatchItems)
-        SendDlgItemMessageW(page, IDC_MATCH_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(item).c_str()));
+    for (const wchar_t* item : kMatchItems)
+        SendDlgItemMessageW(page, IDC_MATCH_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     // A stored value outside the list selects nothing.
     SendDlgItemMessageW(page, IDC_MATCH_TYPE, CB_SETCURSEL, static_cast<WPARAM>(w.matchType), 0);
     CheckRadioButton(page, IDC_CAPTURE_COPY, IDC_CAPTURE_CUT,

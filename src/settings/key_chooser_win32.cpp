@@ -16,8 +16,8 @@
 
 namespace {
 
-// "キー" in Shift-JIS: the list's name in the message for an empty choice.
-constexpr char kKeyLabel[] = "\x83\x4C\x81\x5B";
+// The list's name in the message for an empty choice, Shift-JIS for RequireText.
+constexpr char kKeyLabel[] = "\x83\x4C\x81\x5B";  // キー
 
 // Name-query bits above the scan code: the extended key, and "do not tell
 // left from right".
@@ -43,7 +43,7 @@ KeyCombo FieldValue(HWND field) {
 }
 
 struct ChooserRun {
-    const char* caption;
+    const wchar_t* caption;
     KeyCombo value;
 };
 
@@ -57,7 +57,7 @@ constexpr struct {
 };
 
 void InitChooser(HWND dialog, const ChooserRun& run) {
-    SetWindowTextSjis(dialog, run.caption ? run.caption : "");
+    SetWindowTextW(dialog, run.caption ? run.caption : L"");
     const KeyNameTable& names = KeyNames();
     HWND list = GetDlgItem(dialog, IDC_KEY_CHOOSER_KEY);
     for (size_t i = 0; i < names.count; ++i)
@@ -112,7 +112,7 @@ const KeyNameTable& KeyNames() {
     return table;
 }
 
-bool RunKeyChooser(HWND owner, const char* caption, KeyCombo& value) {
+bool RunKeyChooser(HWND owner, const wchar_t* caption, KeyCombo& value) {
     ChooserRun run{caption, value};
     INT_PTR result = DialogBoxParamW(g_app.instance, MAKEINTRESOURCEW(IDD_KEY_CHOOSER), owner, ChooserProc,
                                      reinterpret_cast<LPARAM>(&run));
@@ -121,7 +121,7 @@ bool RunKeyChooser(HWND owner, const char* caption, KeyCombo& value) {
     return true;
 }
 
-void ChooseKey(HWND page, HWND button, const char* caption) {
+void ChooseKey(HWND page, HWND button, const wchar_t* caption) {
     // The key field is the control just before its button in the page's order.
     HWND field = button ? GetWindow(button, GW_HWNDPREV) : nullptr;
     if (!field) return;

@@ -10,8 +10,7 @@
 // Runs the chooser modally over the page for the key field that precedes the
 // button in the page's control order, starting from the field's value, and
 // writes the result back into the field when the chooser ends with OK.
-// caption is Shift-JIS.
-void ChooseKey(HWND page, HWND button, const char* caption);
+void ChooseKey(HWND page, HWND button, const wchar_t* caption);
 
 // For a key field that reported a change (EN_CHANGE): clears the field when
 // its key has no name in the keyboard layout, so such a key is never stored.
@@ -19,7 +18,7 @@ void CheckKeyFieldName(HWND keyField);
 
 // Runs the chooser modally over owner, starting from value; true and the
 // chosen combination in value on OK, false and value untouched on cancel.
-bool RunKeyChooser(HWND owner, const char* caption, KeyCombo& value);
+bool RunKeyChooser(HWND owner, const wchar_t* caption, KeyCombo& value);
 
 // The chooser's list of keys, built from the keyboard layout on first use and
 // kept for the rest of the run.

@@ -14,9 +14,9 @@
 namespace {
 
 // Captions of the key chooser, Shift-JIS.
-constexpr char kKey1Caption[] = "\x95\xCF\x8A\xB7\x8E\xC0\x8Ds\x83L\x81[";          // 変換実行キー
-constexpr char kKey2Caption[] = "\x95\xCF\x8A\xB7\x8E\xC0\x8Ds\x83L\x81[\x82Q";     // 変換実行キー２
-constexpr char kKey3Caption[] = "\x95\xCF\x8A\xB7\x8E\xC0\x8Ds\x83L\x81[\x82R";     // 変換実行キー３
+constexpr wchar_t kKey1Caption[] = L"変換実行キー";
+constexpr wchar_t kKey2Caption[] = L"変換実行キー２";
+constexpr wchar_t kKey3Caption[] = L"変換実行キー３";
 
 // The working copy follows the check boxes at once, so that the text editor
 // page sees at its own check whether key 3 is in use.

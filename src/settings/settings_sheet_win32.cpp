@@ -12,7 +12,6 @@
 #include "res/resource.h"
 #include "settings/sheet_copy.h"
 #include "settings/sheet_state_win32.h"
-#include "text/wintext_win32.h"
 
 SheetState g_sheet;
 
@@ -22,7 +21,7 @@ namespace {
 // of the pages.
 constexpr int kTabStripWidth = 320;
 
-constexpr char kCaption[] = "\x90\xDD\x92\xE8";  // 設定
+constexpr wchar_t kCaption[] = L"設定";
 
 bool HasClass(HWND window, const wchar_t* name) {
     wchar_t cls[32] = {};
@@ -99,8 +98,7 @@ int ShowSettingsSheet(HWND owner) {
     header.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_USECALLBACK;
     header.hwndParent = owner;
     header.hInstance = g_app.instance;
-    std::wstring caption = ToWide(kCaption);
-    header.pszCaption = caption.c_str();
+    header.pszCaption = kCaption;
     header.nPages = 2;
     header.nStartPage = 0;
     header.ppsp = pages;

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "notation_reference.h"
+#include "sjis_text.h"
 #include "text/codepage.h"
 #include "text/sjis.h"
 
@@ -45,6 +47,7 @@ std::string FormatEveryWay(NotationKind kind, const std::string& key, const std:
     return result;
 }
 
+// Texts in UTF-8, formatted as their Shift-JIS form.
 struct Example {
     bool html;
     NotationKind kind;
@@ -54,130 +57,80 @@ struct Example {
 };
 
 const Example kExamples[] = {
-    {false, KindRuby, "\x93\x8C\x8B\x9E", "\x82\xC6\x82\xA4\x82\xAB\x82\xE5\x82\xA4",
-     "\x93\x8C\x8B\x9E\x81\x73\x82\xC6\x82\xA4\x82\xAB\x82\xE5\x82\xA4\x81\x74"},  // 東京 / とうきょう -> 東京《とうきょう》
-    {false, KindRuby, "\x93\xC7\x82\xDE", "\x82\xE6\x82\xDE",
-     "\x93\xC7\x81\x73\x82\xE6\x81\x74\x82\xDE"},  // 読む / よむ -> 読《よ》む
-    {false, KindRuby, "\x93\xFA\x82\xCC\x8F\x6F", "\x82\xD0\x82\xCC\x82\xC5",
-     "\x93\xFA\x81\x73\x82\xD0\x81\x74\x82\xCC\x8F\x6F\x81\x73\x82\xC5\x81\x74"},  // 日の出 / ひので -> 日《ひ》の出《で》
-    {false, KindRuby, "\x82\xA8\x92\x83", "\x82\xA8\x82\xBF\x82\xE1",
-     "\x82\xA8\x92\x83\x81\x73\x82\xBF\x82\xE1\x81\x74"},  // お茶 / おちゃ -> お茶《ちゃ》
-    {false, KindRuby, "\x8E\xE6\x82\xE8\x88\xB5\x82\xA2", "\x82\xC6\x82\xE8\x82\xA0\x82\xC2\x82\xA9\x82\xA2",
-     "\x8E\xE6\x81\x73\x82\xC6\x81\x74\x82\xE8\x88\xB5\x81\x73\x82\xA0\x82\xC2\x82\xA9\x81\x74\x82\xA2"},  // 取り扱い / とりあつかい -> 取《と》り扱《あつか》い
-    {false, KindRuby, "\x90\x5C\x82\xB5\x8D\x9E\x82\xDD\x8F\x91", "\x82\xE0\x82\xA4\x82\xB5\x82\xB1\x82\xDD\x82\xB5\x82\xE5",
-     "\x90\x5C\x81\x73\x82\xE0\x82\xA4\x81\x74\x82\xB5\x8D\x9E\x81\x73\x82\xB1\x81\x74\x82\xDD\x8F\x91\x81\x73\x82\xB5\x82\xE5\x81\x74"},  // 申し込み書 / もうしこみしょ -> 申《もう》し込《こ》み書《しょ》
-    {false, KindRuby, "\x88\xEA\x82\xC2\x88\xEA\x82\xC2", "\x82\xD0\x82\xC6\x82\xC2\x82\xD0\x82\xC6\x82\xC2",
-     "\x88\xEA\x81\x73\x82\xD0\x82\xC6\x81\x74\x82\xC2\x88\xEA\x81\x73\x82\xD0\x82\xC6\x81\x74\x82\xC2"},  // 一つ一つ / ひとつひとつ -> 一《ひと》つ一《ひと》つ
-    {false, KindRuby, "\x96\xEC\x82\xCC\x89\xD4", "\x82\xCC\x82\xCC\x82\xCD\x82\xC8",
-     "\x96\xEC\x81\x73\x82\xCC\x81\x74\x82\xCC\x89\xD4\x81\x73\x82\xCD\x82\xC8\x81\x74"},  // 野の花 / ののはな -> 野《の》の花《はな》
-    {false, KindRuby, "\x93\xC7\x82\xDE", "\x82\xE6\x82\xDD",
-     "\x81\x62\x93\xC7\x82\xDE\x81\x73\x82\xE6\x82\xDD\x81\x74"},  // 読む / よみ -> ｜読む《よみ》
-    {false, KindRuby, "\x93\x8C\x8B\x9E\x82\xD6", "\x82\xC6\x82\xA4\x82\xAB\x82\xE5\x82\xA4",
-     "\x81\x62\x93\x8C\x8B\x9E\x82\xD6\x81\x73\x82\xC6\x82\xA4\x82\xAB\x82\xE5\x82\xA4\x81\x74"},  // 東京へ / とうきょう -> ｜東京へ《とうきょう》
-    {false, KindRuby, "\x83\x4A\x83\x5E\x83\x4A\x83\x69", "\x82\xA9\x82\xBD\x82\xA9\x82\xC8",
-     "\x81\x62\x83\x4A\x83\x5E\x83\x4A\x83\x69\x81\x73\x82\xA9\x82\xBD\x82\xA9\x82\xC8\x81\x74"},  // カタカナ / かたかな -> ｜カタカナ《かたかな》
-    {false, KindRuby, "a b", "\x82\xA6\x81\x5B\x82\xD1\x81\x5B",
-     "\x81\x62" "a b\x81\x73\x82\xA6\x81\x5B\x82\xD1\x81\x5B\x81\x74"},  // a b / えーびー -> ｜a b《えーびー》
-    {false, KindRuby, " ab", "\x82\xA6\x81\x5B\x82\xD1\x81\x5B",
-     " ab\x81\x73\x82\xA6\x81\x5B\x82\xD1\x81\x5B\x81\x74"},  //  ab / えーびー ->  ab《えーびー》
-    {false, KindRuby, "\x8A\xBF\x82\xA9\x8E\x9A", "\x82\xA9\x82\xF1\x82\xB6\x82\xA9",
-     "\x8A\xBF\x81\x73\x81\x74\x82\xA9\x8E\x9A\x81\x73\x82\xF1\x82\xB6\x82\xA9\x81\x74"},  // 漢か字 / かんじか -> 漢《》か字《んじか》
-    {false, KindRuby, "\x82\xD0\x82\xE7\x82\xAA\x82\xC8", "\x82\xD0\x82\xE7\x82\xAA\x82\xC8",
-     "\x82\xD0\x82\xE7\x82\xAA\x82\xC8\x81\x73\x81\x74"},  // ひらがな / ひらがな -> ひらがな《》
-    {false, KindRuby, "", "",
-     "\x81\x73\x81\x74"},  //  /  -> 《》
-    {false, KindRuby, "", "\x82\xA9\x82\xC8",
-     "\x81\x73\x82\xA9\x82\xC8\x81\x74"},  //  / かな -> 《かな》
-    {false, KindRuby, "\x82\xA8\x82\xA9", "\x82\xA8\x82\xA9\x82\xB5",
-     "\x82\xA8\x82\xA9\x81\x73\x82\xB5\x81\x74"},  // おか / おかし -> おか《し》
-    {false, KindRuby, "\x93\xC7\x82\xDE", "\x82\xE6\x82\xDE\x82\xE6",
-     "\x93\xC7\x81\x73\x82\xE6\x81\x74\x82\xDE\x81\x73\x82\xE6\x81\x74"},  // 読む / よむよ -> 読《よ》む《よ》
-    {true, KindRuby, "\x93\xC7\x82\xDE", "\x82\xE6\x82\xDE",
-     "<ruby><rb>\x93\xC7</rb><rp>\x81\x69</rp><rt>\x82\xE6</rt><rp>\x81\x6A</rp></ruby>\x82\xDE"},  // 読む / よむ -> <ruby><rb>読</rb><rp>（</rp><rt>よ</rt><rp>）</rp></ruby>む
-    {false, KindSideDots, "\x93\x8C\x8B\x9E", "\x8A\xDB\x96\x54\x93\x5F",
-     "\x93\x8C\x8B\x9E\x81\x6D\x81\x94\x81\x75\x93\x8C\x8B\x9E\x81\x76\x82\xC9\x8A\xDB\x96\x54\x93\x5F\x81\x6E"},  // 東京 / 丸傍点 -> 東京［＃「東京」に丸傍点］
-    {true, KindSideDots, "\x93\x8C\x8B\x9E", "\x8A\xDB\x96\x54\x93\x5F",
-     "<b>\x93\x8C\x8B\x9E</b>"},  // 東京 / 丸傍点 -> <b>東京</b>
-    {false, KindNote, "\x93\x8C\x8B\x9E", "\x81\x75%K\x81\x76\x82\xC9\x81\x75\x83\x7D\x83\x7D\x81\x76\x82\xCC\x92\x8D\x8B\x4C",
-     "\x93\x8C\x8B\x9E\x81\x6D\x81\x94\x81\x75\x93\x8C\x8B\x9E\x81\x76\x82\xC9\x81\x75\x83\x7D\x83\x7D\x81\x76\x82\xCC\x92\x8D\x8B\x4C\x81\x6E"},  // 東京 / 「%K」に「ママ」の注記 -> 東京［＃「東京」に「ママ」の注記］
-    {false, KindNote, "\x93\x8C\x8B\x9E", "100%%",
-     "\x93\x8C\x8B\x9E\x81\x6D\x81\x94" "100%\x81\x6E"},  // 東京 / 100%% -> 東京［＃100%］
-    {false, KindNote, "\x93\x8C\x8B\x9E", "\x89\xFC\x83\x79\x81\x5B\x83\x57",
-     "\x93\x8C\x8B\x9E\x81\x6D\x81\x94\x89\xFC\x83\x79\x81\x5B\x83\x57\x81\x6E"},  // 東京 / 改ページ -> 東京［＃改ページ］
-    {true, KindNote, "\x93\x8C\x8B\x9E", "\x89\xFC\x83\x79\x81\x5B\x83\x57",
-     "\x93\x8C\x8B\x9E<!-- \x89\xFC\x83\x79\x81\x5B\x83\x57 -->"},  // 東京 / 改ページ -> 東京<!-- 改ページ -->
+    {false, KindRuby, "東京", "とうきょう", "東京《とうきょう》"},
+    {false, KindRuby, "読む", "よむ", "読《よ》む"},
+    {false, KindRuby, "日の出", "ひので", "日《ひ》の出《で》"},
+    {false, KindRuby, "お茶", "おちゃ", "お茶《ちゃ》"},
+    {false, KindRuby, "取り扱い", "とりあつかい", "取《と》り扱《あつか》い"},
+    {false, KindRuby, "申し込み書", "もうしこみしょ", "申《もう》し込《こ》み書《しょ》"},
+    {false, KindRuby, "一つ一つ", "ひとつひとつ", "一《ひと》つ一《ひと》つ"},
+    {false, KindRuby, "野の花", "ののはな", "野《の》の花《はな》"},
+    {false, KindRuby, "読む", "よみ", "｜読む《よみ》"},
+    {false, KindRuby, "東京へ", "とうきょう", "｜東京へ《とうきょう》"},
+    {false, KindRuby, "カタカナ", "かたかな", "｜カタカナ《かたかな》"},
+    {false, KindRuby, "a b", "えーびー", "｜a b《えーびー》"},
+    {false, KindRuby, " ab", "えーびー", " ab《えーびー》"},
+    {false, KindRuby, "漢か字", "かんじか", "漢《》か字《んじか》"},
+    {false, KindRuby, "ひらがな", "ひらがな", "ひらがな《》"},
+    {false, KindRuby, "", "", "《》"},
+    {false, KindRuby, "", "かな", "《かな》"},
+    {false, KindRuby, "おか", "おかし", "おか《し》"},
+    {false, KindRuby, "読む", "よむよ", "読《よ》む《よ》"},
+    {true, KindRuby, "読む", "よむ", "<ruby><rb>読</rb><rp>（</rp><rt>よ</rt><rp>）</rp></ruby>む"},
+    {false, KindSideDots, "東京", "丸傍点", "東京［＃「東京」に丸傍点］"},
+    {true, KindSideDots, "東京", "丸傍点", "<b>東京</b>"},
+    {false, KindNote, "東京", "「%K」に「ママ」の注記", "東京［＃「東京」に「ママ」の注記］"},
+    {false, KindNote, "東京", "100%%", "東京［＃100%］"},
+    {false, KindNote, "東京", "改ページ", "東京［＃改ページ］"},
+    {true, KindNote, "東京", "改ページ", "東京<!-- 改ページ -->"},
     // Edge cases.
-    {false, KindRuby, "abc", "\x82\xA6\x81\x5B",
-     "abc\x81\x73\x82\xA6\x81\x5B\x81\x74"},  // abc / えー -> abc《えー》
-    {false, KindRuby, "\x93\xC7\x82\xDD", "",
-     "\x81\x62\x93\xC7\x82\xDD\x81\x73\x81\x74"},  // 読み /  -> ｜読み《》
-    {false, KindRuby, "ab ", "\x82\xA6\x81\x5B",
-     "\x81\x62" "ab \x81\x73\x82\xA6\x81\x5B\x81\x74"},  // ab  / えー -> ｜ab 《えー》
-    {false, KindRuby, "\x8A\xBF\x83\x4A\x8E\x9A", "\x82\xA9\x82\xF1\x82\xA9\x82\xB6",
-     "\x81\x62\x8A\xBF\x83\x4A\x8E\x9A\x81\x73\x82\xA9\x82\xF1\x82\xA9\x82\xB6\x81\x74"},  // 漢カ字 / かんかじ -> ｜漢カ字《かんかじ》
-    {false, KindRuby, "\x93\x8C\x8B\x9E\x81\x41\x91\xE5\x8D\xE3\x81\x42", "\x82\xC6\x82\xA4\x82\xAB\x82\xE5\x82\xA4\x81\x41\x82\xA8\x82\xA8\x82\xB3\x82\xA9\x81\x42",
-     "\x93\x8C\x8B\x9E\x81\x73\x82\xC6\x82\xA4\x82\xAB\x82\xE5\x82\xA4\x81\x74\x81\x41\x91\xE5\x8D\xE3\x81\x73\x82\xA8\x82\xA8\x82\xB3\x82\xA9\x81\x74\x81\x42"},  // 東京、大阪。 / とうきょう、おおさか。 -> 東京《とうきょう》、大阪《おおさか》。
-    {false, KindRuby, "\x82\xA8\x92\x83", "\x82\xBF\x82\xE1",
-     "\x81\x62\x82\xA8\x92\x83\x81\x73\x82\xBF\x82\xE1\x81\x74"},  // お茶 / ちゃ -> ｜お茶《ちゃ》
-    {false, KindRuby, "\x82\xCC\x89\xD4", "\x82\xCD\x82\xC8\x82\xCC",
-     "\x81\x62\x82\xCC\x89\xD4\x81\x73\x82\xCD\x82\xC8\x82\xCC\x81\x74"},  // の花 / はなの -> ｜の花《はなの》
+    {false, KindRuby, "abc", "えー", "abc《えー》"},
+    {false, KindRuby, "読み", "", "｜読み《》"},
+    {false, KindRuby, "ab ", "えー", "｜ab 《えー》"},
+    {false, KindRuby, "漢カ字", "かんかじ", "｜漢カ字《かんかじ》"},
+    {false, KindRuby, "東京、大阪。", "とうきょう、おおさか。", "東京《とうきょう》、大阪《おおさか》。"},
+    {false, KindRuby, "お茶", "ちゃ", "｜お茶《ちゃ》"},
+    {false, KindRuby, "の花", "はなの", "｜の花《はなの》"},
     // A later occurrence closer to the base's weight must still be tried.
-    {false, KindRuby, "\x8E\x9A\x82\xCC\x82\xCC" "aa\x82\xCC\x82\xCC", "\x82\xCC\x82\xCC\x82\xCC",
-     "\x8E\x9A\x81\x73\x82\xCC\x81\x74\x82\xCC\x82\xCC" "aa\x81\x73\x81\x74\x82\xCC\x82\xCC"},  // 字ののaaのの / ののの -> 字《の》ののaa《》のの
-    {true, KindRuby, "\x93\x8C\x8B\x9E\x82\xD6", "\x82\xC6\x82\xA4\x82\xAB\x82\xE5\x82\xA4",
-     "<ruby><rb>\x93\x8C\x8B\x9E\x82\xD6</rb><rp>\x81\x69</rp><rt>\x82\xC6\x82\xA4\x82\xAB\x82\xE5\x82\xA4</rt><rp>\x81\x6A</rp></ruby>"},  // 東京へ / とうきょう -> <ruby><rb>東京へ</rb><rp>（</rp><rt>とうきょう</rt><rp>）</rp></ruby>
-    {true, KindRuby, "\x82\xA8\x92\x83", "\x82\xA8\x82\xBF\x82\xE1",
-     "\x82\xA8<ruby><rb>\x92\x83</rb><rp>\x81\x69</rp><rt>\x82\xBF\x82\xE1</rt><rp>\x81\x6A</rp></ruby>"},  // お茶 / おちゃ -> お<ruby><rb>茶</rb><rp>（</rp><rt>ちゃ</rt><rp>）</rp></ruby>
-    {true, KindRuby, "", "",
-     "<ruby><rb></rb><rp>\x81\x69</rp><rt></rt><rp>\x81\x6A</rp></ruby>"},  //  /  -> <ruby><rb></rb><rp>（</rp><rt></rt><rp>）</rp></ruby>
-    {false, KindSideLines, "\x93\x8C\x8B\x9E", "\x94\x67\x90\xFC",
-     "\x93\x8C\x8B\x9E\x81\x6D\x81\x94\x81\x75\x93\x8C\x8B\x9E\x81\x76\x82\xC9\x94\x67\x90\xFC\x81\x6E"},  // 東京 / 波線 -> 東京［＃「東京」に波線］
-    {true, KindSideLines, "\x93\x8C\x8B\x9E", "\x94\x67\x90\xFC",
-     "<u>\x93\x8C\x8B\x9E</u>"},  // 東京 / 波線 -> <u>東京</u>
-    {false, KindSideDots, "\x93\xC7\x82\xDE", "",
-     "\x93\xC7\x82\xDE\x81\x6D\x81\x94\x81\x75\x93\xC7\x82\xDE\x81\x76\x82\xC9\x81\x6E"},  // 読む /  -> 読む［＃「読む」に］
-    {false, KindNote, "\x93\x8C\x8B\x9E", "50%",
-     "\x93\x8C\x8B\x9E\x81\x6D\x81\x94" "50%\x81\x6E"},  // 東京 / 50% -> 東京［＃50%］
-    {false, KindNote, "\x93\x8C\x8B\x9E", "%\x8A\xBF%",
-     "\x93\x8C\x8B\x9E\x81\x6D\x81\x94%\x8A\xBF%\x81\x6E"},  // 東京 / %漢% -> 東京［＃%漢%］
-    {false, KindNote, "\x93\x8C\x8B\x9E", "%%K",
-     "\x93\x8C\x8B\x9E\x81\x6D\x81\x94%K\x81\x6E"},  // 東京 / %%K -> 東京［＃%K］
-    {false, KindNote, "\x93\x8C\x8B\x9E", "%%%K",
-     "\x93\x8C\x8B\x9E\x81\x6D\x81\x94%\x93\x8C\x8B\x9E\x81\x6E"},  // 東京 / %%%K -> 東京［＃%東京］
-    {false, KindNote, "\x93\x8C\x8B\x9E", "%k%a%",
-     "\x93\x8C\x8B\x9E\x81\x6D\x81\x94%k%a%\x81\x6E"},  // 東京 / %k%a% -> 東京［＃%k%a%］
-    {false, KindNote, "%K", "%K",
-     "%K\x81\x6D\x81\x94%K\x81\x6E"},  // %K / %K -> %K［＃%K］
-    {false, KindNote, "%%", "%K%%",
-     "%%\x81\x6D\x81\x94%%%\x81\x6E"},  // %% / %K%% -> %%［＃%%%］
-    {false, KindNote, "\x93\x8C\x8B\x9E", "",
-     "\x93\x8C\x8B\x9E\x81\x6D\x81\x94\x81\x6E"},  // 東京 /  -> 東京［＃］
-    {true, KindNote, "%K", "%K %%",
-     "%K<!-- %K % -->"},  // %K / %K %% -> %K<!-- %K % -->
-    {false, KindSideDots, "%K", "%K",
-     "%K\x81\x6D\x81\x94\x81\x75%K\x81\x76\x82\xC9%K\x81\x6E"},  // %K / %K -> %K［＃「%K」に%K］
+    {false, KindRuby, "字ののaaのの", "ののの", "字《の》ののaa《》のの"},
+    {true, KindRuby, "東京へ", "とうきょう", "<ruby><rb>東京へ</rb><rp>（</rp><rt>とうきょう</rt><rp>）</rp></ruby>"},
+    {true, KindRuby, "お茶", "おちゃ", "お<ruby><rb>茶</rb><rp>（</rp><rt>ちゃ</rt><rp>）</rp></ruby>"},
+    {true, KindRuby, "", "", "<ruby><rb></rb><rp>（</rp><rt></rt><rp>）</rp></ruby>"},
+    {false, KindSideLines, "東京", "波線", "東京［＃「東京」に波線］"},
+    {true, KindSideLines, "東京", "波線", "<u>東京</u>"},
+    {false, KindSideDots, "読む", "", "読む［＃「読む」に］"},
+    {false, KindNote, "東京", "50%", "東京［＃50%］"},
+    {false, KindNote, "東京", "%漢%", "東京［＃%漢%］"},
+    {false, KindNote, "東京", "%%K", "東京［＃%K］"},
+    {false, KindNote, "東京", "%%%K", "東京［＃%東京］"},
+    {false, KindNote, "東京", "%k%a%", "東京［＃%k%a%］"},
+    {false, KindNote, "%K", "%K", "%K［＃%K］"},
+    {false, KindNote, "%%", "%K%%", "%%［＃%%%］"},
+    {false, KindNote, "東京", "", "東京［＃］"},
+    {true, KindNote, "%K", "%K %%", "%K<!-- %K % -->"},
+    {false, KindSideDots, "%K", "%K", "%K［＃「%K」に%K］"},
 };
 
 TEST(Notation, ExamplesAndEdgeCases) {
     for (const Example& e : kExamples) {
         NotationSetScope set(e.html);
-        SCOPED_TRACE(Shown(e.key) + " / " + Shown(e.annotation) + (e.html ? " (HTML)" : ""));
-        EXPECT_EQ(Shown(FormatEveryWay(e.kind, e.key, e.annotation)), Shown(e.expected));
+        SCOPED_TRACE(std::string(e.key) + " / " + e.annotation + (e.html ? " (HTML)" : ""));
+        EXPECT_EQ(Shown(FormatEveryWay(e.kind, Sjis(e.key), Sjis(e.annotation))), e.expected);
     }
 }
 
 TEST(Notation, AbsentTextsCountAsEmpty) {
-    const char* key = "\x93\xC7\x82\xDD";  // 読み
+    const std::string key = Sjis("読み");
     char withNull[32];
     char withEmpty[32];
     for (NotationKind kind : {KindRuby, KindSideDots, KindSideLines, KindNote}) {
-        size_t n = FormatNotation(kind, withNull, key, nullptr);
-        EXPECT_EQ(FormatNotation(kind, nullptr, key, nullptr), n);
-        EXPECT_EQ(FormatNotation(kind, withEmpty, key, ""), n);
+        size_t n = FormatNotation(kind, withNull, key.c_str(), nullptr);
+        EXPECT_EQ(FormatNotation(kind, nullptr, key.c_str(), nullptr), n);
+        EXPECT_EQ(FormatNotation(kind, withEmpty, key.c_str(), ""), n);
         EXPECT_STREQ(withNull, withEmpty);
     }
     EXPECT_EQ(FormatNotation(KindRuby, withNull, nullptr, nullptr), 4u);
-    EXPECT_STREQ(withNull, "\x81\x73\x81\x74");  // 《》
+    EXPECT_EQ(withNull, Sjis("《》"));
 }
 
 TEST(Notation, KindTable) {
@@ -188,14 +141,14 @@ TEST(Notation, KindTable) {
         const char* name;
         int plainAnnotationUses, htmlAnnotationUses;
     } rows[] = {
-        {KindRuby, "\x83\x8B\x83\x72", 1, 1},       // ルビ
-        {KindSideDots, "\x96\x54\x93\x5F", 1, 0},   // 傍点
-        {KindSideLines, "\x96\x54\x90\xFC", 1, 0},  // 傍線
-        {KindNote, "\x92\x8D\x8B\x4C", 1, 1},       // 注記
+        {KindRuby, "ルビ", 1, 1},
+        {KindSideDots, "傍点", 1, 0},
+        {KindSideLines, "傍線", 1, 0},
+        {KindNote, "注記", 1, 1},
     };
     for (const auto& row : rows) {
         EXPECT_TRUE(IsNotationKind(row.kind));
-        EXPECT_STREQ(NotationKindName(row.kind), row.name);
+        EXPECT_EQ(NotationKindName(row.kind), Sjis(row.name));
         EXPECT_EQ(ActiveNotationFormat(row.kind).annotationUses, row.plainAnnotationUses);
         NotationSetScope html(true);
         EXPECT_EQ(ActiveNotationFormat(row.kind).annotationUses, row.htmlAnnotationUses);
@@ -205,100 +158,54 @@ TEST(Notation, KindTable) {
 }
 
 // ---------------------------------------------------------------------------
-// A plain reading of the ruby rules for the plain-text set: segmentation step
-// by step, then the alignment as an exhaustive search that tries every
-// combination of choices, without remembering anything.
+// The exhaustive search of notation_reference.h, with classifiers of its own.
 
-std::string ReferencePiece(std::string_view base, std::string_view reading) {
-    bool bar = false;
-    size_t space = base.rfind(' ');
-    if (space != std::string_view::npos && space > 0) bar = true;
-    for (size_t i = 0; i < base.size(); i += SjisCharLength(base, i)) {
-        unsigned c = SjisCharCode(base, i);
-        if (IsHiraganaCode(c) || IsKatakanaCode(c) || c == 0x8141 || c == 0x8142) bar = true;
-    }
-    // ｜ base 《 reading 》
-    return (bar ? "\x81\x62" : "") + std::string(base) + "\x81\x73" + std::string(reading) + "\x81\x74";
-}
-
-struct ReferenceResult {
-    long long unmatched, matched, error;
-    std::string text;
-};
-
-long long Square(long long v) { return v * v; }
-
-ReferenceResult ReferenceEvaluate(const std::vector<std::string>& bases, const std::vector<std::string>& runs,
-                                  size_t i, std::string_view r) {
-    const std::string& base = bases[i];
-    long long w = SjisTextWeight(base);
-    long long length = static_cast<long long>(r.size());
-    if (base.empty() && r.empty()) return {0, 0, 0, ""};
-    if (i + 1 == bases.size())
-        return {base.empty() || r.empty() ? 1 : 0, 0, Square(w - length), ReferencePiece(base, r)};
-    const std::string& k = runs[i];
-    ReferenceResult skip = ReferenceEvaluate(bases, runs, i + 1, r);
-    ReferenceResult best{skip.unmatched + 1, skip.matched, skip.error + Square(w), ReferencePiece(base, "") + k + skip.text};
-    for (size_t p = SjisFind(r, k); p != std::string_view::npos; p = SjisFind(r, k, p + SjisCharLength(r, p))) {
-        ReferenceResult after = ReferenceEvaluate(bases, runs, i + 1, r.substr(p + k.size()));
-        ReferenceResult c{after.unmatched, after.matched + 1, after.error + Square(w - static_cast<long long>(p)),
-                          ReferencePiece(base, r.substr(0, p)) + k + after.text};
-        bool better = c.unmatched < best.unmatched ||
-                      (c.unmatched == best.unmatched &&
-                       (c.matched > best.matched || (c.matched == best.matched && c.error < best.error)));
-        if (better) best = c;
-    }
-    return best;
-}
-
-std::string ReferenceRuby(std::string_view key, std::string_view reading) {
-    std::string out;
-    std::string_view r = reading;
-    std::vector<std::string> bases(1);
-    std::vector<std::string> runs;
-    bool collected = false;
-    auto separatorAt = [&](size_t i) { return IsSeparatorCode(SjisCharCode(key, i)); };
-    size_t pos = 0;
-    while (pos < key.size()) {
-        size_t end = pos;
-        while (end < key.size() && separatorAt(end)) end += SjisCharLength(key, end);
-        std::string_view run = key.substr(pos, end - pos);
-        if (!run.empty()) {
-            size_t found = SjisFind(r, run);
-            if (found == std::string_view::npos) {
-                bases.back() += run;
-                collected = true;
-            } else if (collected) {
-                runs.emplace_back(run);
-                bases.emplace_back();
-            } else if (found == 0) {
-                out += run;
-                r.remove_prefix(run.size());
-                pos = end;
-                continue;
-            } else {
-                bases.back() += run;
-                collected = true;
-            }
-            pos = end;
-            if (pos == key.size()) break;
-        }
-        size_t stop = pos;
-        while (stop < key.size() && !separatorAt(stop)) stop += SjisCharLength(key, stop);
-        bases.back() += key.substr(pos, stop - pos);
-        collected = collected || stop > pos;
-        pos = stop;
-    }
-    if (!collected) return out + ReferencePiece("", r);
-    return out + ReferenceEvaluate(bases, runs, 0, r).text;
-}
+std::string ReferenceRuby(std::string_view key, std::string_view reading) { return notation_reference::Ruby(key, reading); }
 
 TEST(Notation, ReferenceAgreesWithWorkedRubyExamples) {
     // The reference itself must give the worked results, or comparing with it proves nothing.
     for (const Example& e : kExamples) {
         if (!e.html && e.kind == KindRuby) {
-            EXPECT_EQ(Shown(ReferenceRuby(e.key, e.annotation)), Shown(e.expected));
+            EXPECT_EQ(Shown(ReferenceRuby(Sjis(e.key), Sjis(e.annotation))), e.expected);
         }
+    }
+}
+
+// Every edge of the character classes, each in a key where it alone decides
+// the result: narrowing a class, or widening it over its neighbours, changes
+// a row. The program and the reference must both give them.
+struct ClassEdge {
+    std::string key, reading, expected;  // Shift-JIS
+};
+
+std::vector<ClassEdge> ClassEdgeExamples() {
+    return {
+        {Sjis("亜ぁ"), Sjis("あぁ"), Sjis("亜《あ》ぁ")},                      // ぁ 0x829F, first hiragana, separates
+        {Sjis("読んだ"), Sjis("よんだ"), Sjis("読《よ》んだ")},                 // ん 0x82F1, last hiragana
+        {Sjis("ァ"), Sjis("あ"), Sjis("｜ァ《あ》")},                           // ァ 0x8340, first katakana, asks for ｜
+        {Sjis("ヴ"), Sjis("ぶ"), Sjis("｜ヴ《ぶ》")},                           // ヴ 0x8394
+        {Sjis("三ヵ国"), Sjis("さんかこく"), Sjis("｜三ヵ国《さんかこく》")},   // ヵ 0x8395
+        {Sjis("一ヶ月"), Sjis("いっかげつ"), Sjis("｜一ヶ月《いっかげつ》")},   // ヶ 0x8396, last katakana
+        {Sjis("ー"), Sjis("ちょうおん"), Sjis("ー《ちょうおん》")},             // ー 0x815B is no kana
+        {Sjis("人々"), Sjis("ひとびと"), Sjis("人々《ひとびと》")},             // 々 0x8158 is no kana
+        // Unassigned codes just outside the kana ranges count as other characters.
+        {"\x82\x9E", Sjis("か"), "\x82\x9E" + Sjis("《か》")},  // the code below ぁ
+        {"\x82\xF2", Sjis("か"), "\x82\xF2" + Sjis("《か》")},  // the code above ん
+        {"\x83\x97", Sjis("か"), "\x83\x97" + Sjis("《か》")},  // the code above ヶ
+        // 髙 0xFBFC, at the top of both byte ranges: read as two bytes, its
+        // second byte would take the lead of い and hide the separator.
+        {"\xFB\xFC" + Sjis("い"), Sjis("たかい"), "\xFB\xFC" + Sjis("《たか》い")},  // 髙い → 髙《たか》い
+        // 﨑 0xFAB1 weighs 4 like any kanji: with 2 the tie below would go to
+        // the left occurrence, 﨑《あ》の子《ののあ》.
+        {"\xFA\xB1" + Sjis("の子"), Sjis("あのののあ"), "\xFA\xB1" + Sjis("《あの》の子《のあ》")},  // 﨑の子
+    };
+}
+
+TEST(Notation, CharacterClassEdges) {
+    for (const ClassEdge& e : ClassEdgeExamples()) {
+        SCOPED_TRACE(Shown(e.key) + " / " + Shown(e.reading));
+        EXPECT_EQ(Shown(FormatEveryWay(KindRuby, e.key, e.reading)), Shown(e.expected));
+        EXPECT_EQ(Shown(ReferenceRuby(e.key, e.reading)), Shown(e.expected));
     }
 }
 

@@ -6,17 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "text/codepage.h"
+#include "sjis_text.h"
 
 namespace {
 
 // Test texts are written in UTF-8 and turned into the program's Shift-JIS.
-std::string J(const char* utf8) {
-    std::string out;
-    EXPECT_TRUE(Utf8ToSjis(utf8, out)) << utf8;
-    return out;
-}
-
 // An input method that knows a fixed set of readings and records what it was asked.
 struct FakeIme {
     std::map<std::string, std::vector<std::string>> known;
@@ -47,25 +41,25 @@ std::string FullWidth(const std::string& source, size_t room = 256) {
 TEST(FullWidth, ConvertsAsciiAndHalfWidthKana) {
     struct Case { std::string source; std::string expected; };
     const Case cases[] = {
-        {"ABC", J("ＡＢＣ")},
-        {"a ~\\\"'`", J("ａ　～￥”’‘")},
-        {"\xB6\xDE", J("ガ")},               // ｶﾞ
-        {"\xCA\xDF", J("パ")},               // ﾊﾟ
-        {"\xB3\xDE", J("ウ゛")},             // ｳﾞ has no combined form
-        {"\xC5\xDE", J("ナ゛")},             // nor has ﾅﾞ
-        {"\xB6\xDF", J("カ゜")},             // ｶﾟ
-        {"\xB6\xDD\xBC\xDE", J("カンジ")},   // ｶﾝｼﾞ
-        {"\xA1\xA4\xDF", J("。、゜")},
-        {J("漢字"), J("漢字")},
-        {"a\tb\x7F", J("ａ") + "\t" + J("ｂ") + "\x7F"},
+        {"ABC", Sjis("ＡＢＣ")},
+        {"a ~\\\"'`", Sjis("ａ　～￥”’‘")},
+        {"\xB6\xDE", Sjis("ガ")},               // ｶﾞ
+        {"\xCA\xDF", Sjis("パ")},               // ﾊﾟ
+        {"\xB3\xDE", Sjis("ウ゛")},             // ｳﾞ has no combined form
+        {"\xC5\xDE", Sjis("ナ゛")},             // nor has ﾅﾞ
+        {"\xB6\xDF", Sjis("カ゜")},             // ｶﾟ
+        {"\xB6\xDD\xBC\xDE", Sjis("カンジ")},   // ｶﾝｼﾞ
+        {"\xA1\xA4\xDF", Sjis("。、゜")},
+        {Sjis("漢字"), Sjis("漢字")},
+        {"a\tb\x7F", Sjis("ａ") + "\t" + Sjis("ｂ") + "\x7F"},
     };
     for (const Case& c : cases) EXPECT_EQ(FullWidth(c.source), c.expected) << c.source;
 }
 
 TEST(FullWidth, StopsWhenTheNextCharacterDoesNotFit) {
     // Each full-width character needs itself and the terminator.
-    EXPECT_EQ(FullWidth("ABC", 6), J("ＡＢ"));
-    EXPECT_EQ(FullWidth("ABC", 7), J("ＡＢＣ"));
+    EXPECT_EQ(FullWidth("ABC", 6), Sjis("ＡＢ"));
+    EXPECT_EQ(FullWidth("ABC", 7), Sjis("ＡＢＣ"));
     EXPECT_EQ(FullWidth("ABC", 2), "");
     EXPECT_EQ(FullWidth("ABC", 1), "");
     // Control bytes need only one byte of room.
@@ -76,7 +70,7 @@ TEST(FullWidth, StopsWhenTheNextCharacterDoesNotFit) {
 }
 
 TEST(FullWidth, LoneLeadByteAtTheEndIsNotOverrun) {
-    std::string source = J("漢");
+    std::string source = Sjis("漢");
     source.pop_back();  // a lead byte with nothing after it
     EXPECT_EQ(FullWidth(source), source);
 }
@@ -91,39 +85,39 @@ TEST(KatakanaToHiragana, ShiftsBothBlocksAndKeepsTheRest) {
         {"ＡＢＣ", "ＡＢＣ"},
     };
     for (const Case& c : cases) {
-        std::string text = J(c.from);
+        std::string text = Sjis(c.from);
         KatakanaToHiragana(text.data());
-        EXPECT_EQ(text, J(c.to)) << c.from;
+        EXPECT_EQ(text, Sjis(c.to)) << c.from;
     }
 }
 
 TEST(ReverseConvert, NormalisesEveryReadingInOrder) {
     FakeIme ime;
-    ime.known[J("漢字")] = {J("カンジ"), "\xB6\xDD\xBC\xDE", J("かんじ"), "ABC"};
+    ime.known[Sjis("漢字")] = {Sjis("カンジ"), "\xB6\xDD\xBC\xDE", Sjis("かんじ"), "ABC"};
     char list[CandidateListSize];
-    EXPECT_EQ(ReverseConvert(ime.Service(), J("漢字"), list, sizeof list, MaxCandidates), 4);
-    EXPECT_EQ(Items(list), (std::vector<std::string>{J("かんじ"), J("かんじ"), J("かんじ"), J("ＡＢＣ")}));
+    EXPECT_EQ(ReverseConvert(ime.Service(), Sjis("漢字"), list, sizeof list, MaxCandidates), 4);
+    EXPECT_EQ(Items(list), (std::vector<std::string>{Sjis("かんじ"), Sjis("かんじ"), Sjis("かんじ"), Sjis("ＡＢＣ")}));
 }
 
 TEST(ReverseConvert, LimitsCountAndRoom) {
     FakeIme ime;
-    ime.known["k"] = {J("あいう"), J("かきく"), J("さしす")};
+    ime.known["k"] = {Sjis("あいう"), Sjis("かきく"), Sjis("さしす")};
     char list[64];
 
     EXPECT_EQ(ReverseConvert(ime.Service(), "k", list, sizeof list, 2), 2);
-    EXPECT_EQ(Items(list), (std::vector<std::string>{J("あいう"), J("かきく")}));
+    EXPECT_EQ(Items(list), (std::vector<std::string>{Sjis("あいう"), Sjis("かきく")}));
 
     // 12 bytes: あいう takes 7, then 5 are left, of which 4 may hold the
     // second reading (one character and its NUL); one stays for the final NUL.
     std::fill(std::begin(list), std::end(list), '#');
     EXPECT_EQ(ReverseConvert(ime.Service(), "k", list, 12, 256), 2);
-    EXPECT_EQ(Items(list), (std::vector<std::string>{J("あいう"), J("か")}));
+    EXPECT_EQ(Items(list), (std::vector<std::string>{Sjis("あいう"), Sjis("か")}));
     EXPECT_EQ(list[10], '\0');
     EXPECT_EQ(list[11], '#');
 
     // With only 3 bytes left nothing more is written.
     EXPECT_EQ(ReverseConvert(ime.Service(), "k", list, 10, 256), 1);
-    EXPECT_EQ(Items(list), (std::vector<std::string>{J("あいう")}));
+    EXPECT_EQ(Items(list), (std::vector<std::string>{Sjis("あいう")}));
 
     // Too small for any reading: the empty list.
     list[0] = '#';
@@ -151,62 +145,62 @@ std::vector<std::string> Candidates(FakeIme& ime, const std::string& key, size_t
 
 TEST(ReadingCandidates, WholeKeyReadingsComeFirst) {
     FakeIme ime;
-    ime.known[J("お茶会")] = {J("オチャカイ")};
-    ime.known[J("茶会")] = {J("ちゃかい")};
-    EXPECT_EQ(Candidates(ime, J("お茶会")), (std::vector<std::string>{J("おちゃかい")}));
-    EXPECT_EQ(ime.asked, (std::vector<std::string>{J("お茶会")}));
+    ime.known[Sjis("お茶会")] = {Sjis("オチャカイ")};
+    ime.known[Sjis("茶会")] = {Sjis("ちゃかい")};
+    EXPECT_EQ(Candidates(ime, Sjis("お茶会")), (std::vector<std::string>{Sjis("おちゃかい")}));
+    EXPECT_EQ(ime.asked, (std::vector<std::string>{Sjis("お茶会")}));
 }
 
 TEST(ReadingCandidates, BuildsAReadingPieceByPiece) {
     FakeIme ime;
-    ime.known[J("茶会")] = {J("ちゃかい"), J("さかい")};
-    ime.known[J("日")] = {J("ひ")};
-    ime.known[J("出")] = {J("で")};
-    EXPECT_EQ(Candidates(ime, J("お茶会")), (std::vector<std::string>{J("おちゃかい")}));
-    EXPECT_EQ(Candidates(ime, J("日の出")), (std::vector<std::string>{J("ひので")}));
+    ime.known[Sjis("茶会")] = {Sjis("ちゃかい"), Sjis("さかい")};
+    ime.known[Sjis("日")] = {Sjis("ひ")};
+    ime.known[Sjis("出")] = {Sjis("で")};
+    EXPECT_EQ(Candidates(ime, Sjis("お茶会")), (std::vector<std::string>{Sjis("おちゃかい")}));
+    EXPECT_EQ(Candidates(ime, Sjis("日の出")), (std::vector<std::string>{Sjis("ひので")}));
     // A run with no reading drops out; the kana around it remain.
-    EXPECT_EQ(Candidates(ime, J("お謎さん")), (std::vector<std::string>{J("おさん")}));
+    EXPECT_EQ(Candidates(ime, Sjis("お謎さん")), (std::vector<std::string>{Sjis("おさん")}));
     // Katakana are no separators: the whole カナ茶 run is asked for.
     ime.asked.clear();
-    Candidates(ime, J("カナ茶の"));
-    EXPECT_EQ(ime.asked, (std::vector<std::string>{J("カナ茶の"), J("カナ茶")}));
+    Candidates(ime, Sjis("カナ茶の"));
+    EXPECT_EQ(ime.asked, (std::vector<std::string>{Sjis("カナ茶の"), Sjis("カナ茶")}));
 }
 
 TEST(ReadingCandidates, KeysWithoutKanaOrReadings) {
     FakeIme ime;
     EXPECT_TRUE(Candidates(ime, "").empty());
-    EXPECT_EQ(Candidates(ime, J("ひらがな")), (std::vector<std::string>{J("ひらがな")}));
-    EXPECT_TRUE(Candidates(ime, J("漢字")).empty());
-    EXPECT_TRUE(Candidates(ime, J("カナ")).empty());
+    EXPECT_EQ(Candidates(ime, Sjis("ひらがな")), (std::vector<std::string>{Sjis("ひらがな")}));
+    EXPECT_TRUE(Candidates(ime, Sjis("漢字")).empty());
+    EXPECT_TRUE(Candidates(ime, Sjis("カナ")).empty());
     // "、" and "。" separate like hiragana.
-    ime.known[J("漢")] = {J("かん")};
-    EXPECT_EQ(Candidates(ime, J("漢、漢。")), (std::vector<std::string>{J("かん、かん。")}));
+    ime.known[Sjis("漢")] = {Sjis("かん")};
+    EXPECT_EQ(Candidates(ime, Sjis("漢、漢。")), (std::vector<std::string>{Sjis("かん、かん。")}));
     // Only a run that has no reading: the piecewise reading is empty.
-    EXPECT_TRUE(Candidates(ime, J("謎、")).size() == 1);
-    EXPECT_EQ(Candidates(ime, J("謎、"))[0], J("、"));
+    EXPECT_TRUE(Candidates(ime, Sjis("謎、")).size() == 1);
+    EXPECT_EQ(Candidates(ime, Sjis("謎、"))[0], Sjis("、"));
 }
 
 TEST(ReadingCandidates, PiecewiseReadingStaysWithinMaxStringLen) {
     FakeIme ime;
-    ime.known[J("漢")] = {J("かんかんかん")};  // 12 bytes
+    ime.known[Sjis("漢")] = {Sjis("かんかんかん")};  // 12 bytes
     // Room 21: あ (2) leaves 19, the reading takes 12 and leaves 7; い (2)
     // leaves 5, the next reading gets 5 bytes of room, so 3 bytes of text: か.
-    EXPECT_EQ(Candidates(ime, J("あ漢い漢"), 20), (std::vector<std::string>{J("あかんかんかんいか")}));
+    EXPECT_EQ(Candidates(ime, Sjis("あ漢い漢"), 20), (std::vector<std::string>{Sjis("あかんかんかんいか")}));
     // A hiragana run that no longer fits ends the reading before it: after
     // the 12 bytes of the reading, あいうえお (10 bytes) needs room 11.
-    EXPECT_EQ(Candidates(ime, J("漢あいうえお"), 20), (std::vector<std::string>{J("かんかんかん")}));
-    EXPECT_EQ(Candidates(ime, J("漢あいうえお"), 21), (std::vector<std::string>{J("かんかんかん")}));
-    EXPECT_EQ(Candidates(ime, J("漢あいうえお"), 22), (std::vector<std::string>{J("かんかんかんあいうえお")}));
+    EXPECT_EQ(Candidates(ime, Sjis("漢あいうえお"), 20), (std::vector<std::string>{Sjis("かんかんかん")}));
+    EXPECT_EQ(Candidates(ime, Sjis("漢あいうえお"), 21), (std::vector<std::string>{Sjis("かんかんかん")}));
+    EXPECT_EQ(Candidates(ime, Sjis("漢あいうえお"), 22), (std::vector<std::string>{Sjis("かんかんかんあいうえお")}));
     for (size_t maxLen : {20u, 30u, 50u}) {
-        for (const std::string& r : Candidates(ime, J("あ漢い漢う漢え漢お"), maxLen)) EXPECT_LE(r.size(), maxLen);
+        for (const std::string& r : Candidates(ime, Sjis("あ漢い漢う漢え漢お"), maxLen)) EXPECT_LE(r.size(), maxLen);
     }
 }
 
 TEST(ChoiceItems, CutsAtCharacterBoundariesAndSkipsCopies) {
-    std::string a = J("傍点"), b = J("丸傍点");
+    std::string a = Sjis("傍点"), b = Sjis("丸傍点");
     EXPECT_EQ(ChoiceItems({a, b, a}, 50), (std::vector<std::string>{a, b}));
     // 5 bytes of 丸傍点 would end in half a character.
-    EXPECT_EQ(ChoiceItems({b, J("丸傍")}, 5), (std::vector<std::string>{J("丸傍")}));
+    EXPECT_EQ(ChoiceItems({b, Sjis("丸傍")}, 5), (std::vector<std::string>{Sjis("丸傍")}));
     EXPECT_EQ(ChoiceItems({"Abc", "abc"}, 50), (std::vector<std::string>{"Abc", "abc"}));
     EXPECT_TRUE(ChoiceItems({}, 50).empty());
 }

@@ -13,21 +13,9 @@
 #include "settings/page_checks.h"
 #include "settings/sheet_copy.h"
 #include "settings/title_list.h"
-#include "text/codepage.h"
+#include "sjis_text.h"
 
 namespace {
-
-std::string Sjis(const char* utf8) {
-    std::string out;
-    EXPECT_TRUE(Utf8ToSjis(utf8, out)) << utf8;
-    return out;
-}
-
-std::string Utf8(std::string_view sjis) {
-    std::string out;
-    EXPECT_TRUE(SjisToUtf8(sjis, out));
-    return out;
-}
 
 std::string Repeat(const char* utf8, int times) {
     std::string one = Sjis(utf8);

@@ -4,15 +4,10 @@
 
 #include <string>
 
+#include "sjis_text.h"
 #include "text/codepage.h"
 
 namespace {
-
-std::string J(const char* utf8) {
-    std::string out;
-    EXPECT_TRUE(Utf8ToSjis(utf8, out)) << utf8;
-    return out;
-}
 
 std::u16string W(const char* utf8) {
     std::u16string out;
@@ -30,12 +25,12 @@ TEST(CutBeforeCaret, RemovesTheEndOfWhatWasJustEntered) {
     };
     const Case cases[] = {
         {"abXYZcd", 5, 5, "abXcd", 3},                 // XYZ pasted between ab and cd
-        {J("あいう"), 6, 5, J("あい"), 4},             // う typed with one byte of room
+        {Sjis("あいう"), 6, 5, Sjis("あい"), 4},             // う typed with one byte of room
         {"abcdefg", 7, 5, "abcde", 5},                 // typed at the end
-        {"abc" + J("漢") + "d", 5, 5, "abcd", 3},      // the cut would split 漢
-        {J("漢字"), 4, 3, J("漢"), 2},
+        {"abc" + Sjis("漢") + "d", 5, 5, "abcd", 3},      // the cut would split 漢
+        {Sjis("漢字"), 4, 3, Sjis("漢"), 2},
         {"xabcdefg", 0, 5, "xabcd", 0},                // set while the caret is at the start
-        {"abcd" + J("漢"), 0, 5, "abcd", 0},           // ... keeping maxBytes - 1 bytes
+        {"abcd" + Sjis("漢"), 0, 5, "abcd", 0},           // ... keeping maxBytes - 1 bytes
         {"abcdefg", 1, 5, "abcde", 0},                 // more must go than stands before the caret
         {"abcdefg", 2, 5, "cdefg", 0},                 // exactly as much as stands before it
         {"abcdefg", 99, 5, "abcde", 5},                // a caret past the end counts as the end
@@ -60,7 +55,7 @@ TEST(CutBeforeCaret, TextWithinTheLimitIsLeftAlone) {
     // A second pass over its own result changes nothing.
     size_t again = 4;
     std::string first;
-    ASSERT_TRUE(CutBeforeCaret(J("あいう"), again, 5, first));
+    ASSERT_TRUE(CutBeforeCaret(Sjis("あいう"), again, 5, first));
     EXPECT_FALSE(CutBeforeCaret(first, again, 5, out));
 }
 

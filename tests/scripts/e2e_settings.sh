@@ -39,6 +39,14 @@ start_to_sheet() {
     probe wait-window "$SHEET" 30
 }
 
+# A program that does not end would answer the next checks in place of the
+# one started after it: the run stops there as failed.
+stop_yomix_or_fail() {
+    e2e_check "the program ends on command 40003" e2e_stop_yomix && return
+    e2e_finish
+    exit 1
+}
+
 echo "== conversion key 1 set through the sheet"
 e2e_run_dir settings-keys
 KEYS=$E2E_DIR
@@ -74,14 +82,14 @@ e2e_expect "F11 converts at once" 今日は漢字《かんじ》 "$(probe text "
 convert "$NP" 明日も漢字 3 5 F12
 e2e_check "F12 converts no more" text_stays "$NP" 明日も漢字
 
-e2e_stop_yomix || echo "e2e: the program did not end" >&2
+stop_yomix_or_fail
 e2e_start_yomix "$KEYS" || exit 1
 convert "$NP" また漢字 2 4 F11
 probe wait-text 漢字《かんじ》 10 "$NP" >/dev/null
 e2e_expect "F11 still converts after a restart" また漢字《かんじ》 "$(probe text "$NP")"
 convert "$NP" 今も漢字 2 4 F12
 e2e_check "F12 still converts nothing after a restart" text_stays "$NP" 今も漢字
-e2e_stop_yomix || echo "e2e: the program did not end" >&2
+stop_yomix_or_fail
 
 echo "== first start without a title"
 e2e_run_dir settings-first
@@ -98,7 +106,7 @@ sleep 1
 convert "$NP" 今日は漢字 3 5 F12
 probe wait-text 漢字《かんじ》 10 "$NP" >/dev/null
 e2e_expect "F12 converts in notepad with the default title" 今日は漢字《かんじ》 "$(probe text "$NP")"
-e2e_stop_yomix || echo "e2e: the program did not end" >&2
+stop_yomix_or_fail
 
 echo "== first start cancelled"
 e2e_run_dir settings-cancel

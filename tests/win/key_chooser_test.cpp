@@ -25,7 +25,7 @@ using shelltest::PumpUntil;
 using shelltest::TestWindow;
 
 // "変換実行キー" in Shift-JIS.
-const char kCaption[] = "\x95\xCF\x8A\xB7\x8E\xC0\x8D\x73\x83\x4C\x81\x5B";
+const wchar_t kCaption[] = L"変換実行キー";
 
 LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
 
