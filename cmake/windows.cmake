@@ -37,12 +37,12 @@ if(YOMIX_WIN_SOURCES)
   set(YOMIX_WIN_LIB_SOURCES ${YOMIX_WIN_SOURCES})
   list(FILTER YOMIX_WIN_LIB_SOURCES EXCLUDE REGEX "/src/app/main_win32\\.cpp$")
   add_library(yomix_win STATIC ${YOMIX_WIN_LIB_SOURCES})
-  target_link_libraries(yomix_win PUBLIC yomix_core comctl32 comdlg32 shell32 imm32 oleaut32 version gdi32 user32 uxtheme)
+  target_link_libraries(yomix_win PUBLIC yomix_core comctl32 comdlg32 shell32 imm32 oleaut32 version gdi32 user32 uxtheme advapi32)
   if(TARGET YomixHook)
     target_link_libraries(yomix_win PUBLIC YomixHook)
   endif()
   if(EXISTS ${CMAKE_SOURCE_DIR}/src/app/main_win32.cpp)
-    add_executable(Yomix WIN32 ${CMAKE_SOURCE_DIR}/src/app/main_win32.cpp ${YOMIX_RC_SOURCES})
+    add_executable(Yomix WIN32 ${CMAKE_SOURCE_DIR}/src/app/main_win32.cpp ${YOMIX_DLL_SEARCH_SOURCE} ${YOMIX_RC_SOURCES})
     target_link_libraries(Yomix PRIVATE yomix_win)
     target_link_options(Yomix PRIVATE ${YOMIX_STATIC_RUNTIME} ${YOMIX_WIDE_ENTRY})
   endif()
@@ -71,13 +71,17 @@ find_program(YOMIX_CHMCMD chmcmd)
 file(GLOB_RECURSE YOMIX_HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/help/*)
 if(YOMIX_CHMCMD AND YOMIX_HELP_SOURCES)
   set(YOMIX_HELP_WORK ${CMAKE_BINARY_DIR}/help)
+  # The front page shows the project's version.
+  set(YOMIX_HELP_INDEX ${CMAKE_BINARY_DIR}/help-version/index.html)
+  configure_file(${CMAKE_SOURCE_DIR}/docs/help/index.html ${YOMIX_HELP_INDEX} @ONLY)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/bin/Yomix.chm
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/docs/help ${YOMIX_HELP_WORK}
+    COMMAND ${CMAKE_COMMAND} -E copy ${YOMIX_HELP_INDEX} ${YOMIX_HELP_WORK}/index.html
     # The compiler reports success either way; a stale file must not pass.
     COMMAND ${CMAKE_COMMAND} -E rm -f ${YOMIX_HELP_WORK}/Yomix.chm
     COMMAND ${CMAKE_COMMAND} -E chdir ${YOMIX_HELP_WORK} ${YOMIX_CHMCMD} --verbosity 0 Yomix.hhp
     COMMAND ${CMAKE_COMMAND} -E copy ${YOMIX_HELP_WORK}/Yomix.chm ${CMAKE_BINARY_DIR}/bin/Yomix.chm
-    DEPENDS ${YOMIX_HELP_SOURCES}
+    DEPENDS ${YOMIX_HELP_SOURCES} ${YOMIX_HELP_INDEX}
     COMMENT "Compiling the help file Yomix.chm"
     VERBATIM)
   add_custom_target(yomix_help ALL DEPENDS ${CMAKE_BINARY_DIR}/bin/Yomix.chm)
@@ -90,4 +94,13 @@ if(TARGET yomix_win AND YOMIX_WINBENCH_SOURCES)
   add_executable(yomix_winbench ${YOMIX_WINBENCH_SOURCES} ${YOMIX_RC_SOURCES})
   target_link_libraries(yomix_winbench PRIVATE yomix_win psapi)
   target_link_options(yomix_winbench PRIVATE ${YOMIX_STATIC_RUNTIME} ${YOMIX_WIDE_ENTRY})
+endif()
+
+# A library that the end-to-end test of the DLL search order plants under a
+# system library's name beside the program; loading it leaves a trace.
+file(GLOB YOMIX_PLANT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/plant/*.cpp)
+if(YOMIX_PLANT_SOURCES)
+  add_library(yomix_planted SHARED ${YOMIX_PLANT_SOURCES})
+  set_target_properties(yomix_planted PROPERTIES PREFIX "")
+  target_link_options(yomix_planted PRIVATE ${YOMIX_STATIC_RUNTIME})
 endif()

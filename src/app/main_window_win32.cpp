@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "app/about_win32.h"
+#include "app/autostart_win32.h"
 #include "base/app_state_win32.h"
 #include "base/foreground_win32.h"
 #include "app/help_win32.h"
@@ -64,6 +65,7 @@ bool HandleCommand(HWND window, int id) {
     case IDM_SHOW_MAIN_WINDOW: ShowMainWindow(); return true;
     case IDM_ABOUT: ShowAboutBox(window); return true;
     case IDM_HELP: OpenHelp(window); return true;
+    case IDM_START_WITH_WINDOWS: ToggleStartWithWindows(window); return true;
     default: return false;
     }
 }

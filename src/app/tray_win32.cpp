@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "app/autostart_win32.h"
 #include "base/app_state_win32.h"
 #include "base/dpi_win32.h"
 #include "res/resource.h"
@@ -34,11 +35,17 @@ void ShowTrayMenu(HWND mainWindow) {
     // The menu closes properly when the user clicks elsewhere only if the
     // window that owns it is in the foreground.
     SetForegroundWindow(GetLastActivePopup(mainWindow));
-    if (HMENU popup = GetSubMenu(g_app.trayMenu, 0))
+    if (HMENU popup = GetSubMenu(g_app.trayMenu, 0)) {
+        MarkTrayMenu(popup);
         TrackPopupMenu(popup, TPM_RIGHTBUTTON, at.x, at.y, 0, mainWindow, nullptr);
+    }
     PostMessageW(mainWindow, WM_NULL, 0, 0);
 }
 }  // namespace
+
+void MarkTrayMenu(HMENU popup) {
+    CheckMenuItem(popup, IDM_START_WITH_WINDOWS, MF_BYCOMMAND | (StartsWithWindows() ? MF_CHECKED : MF_UNCHECKED));
+}
 
 bool AddTrayIcon() {
     NOTIFYICONDATAW data = FullIconData();

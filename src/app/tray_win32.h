@@ -17,6 +17,10 @@ int TrayIconSide();
 // The message the shell broadcasts when the task bar has been (re)created.
 UINT TaskbarCreatedMessage();
 
+// Brings the tray menu's popup up to date before it shows: the check mark of
+// "Windows の起動時に開始" says whether the Run value starts this copy.
+void MarkTrayMenu(HMENU popup);
+
 // MSG_TRAY_ICON: a double click shows the main window, a right button press
 // opens the tray menu at the cursor. False for other mouse messages, which
 // get default handling.

@@ -33,6 +33,8 @@
 #define IDM_HELP 40012
 // 40014 to 40017, 40019 and 40020 belong to the ruby input dialog.
 #define IDM_SHOW_MAIN_WINDOW 40018
+// Tray menu: start with Windows (the user's Run key), checked while on.
+#define IDM_START_WITH_WINDOWS 40021
 
 // Callback message of the tray icon.
 #define MSG_TRAY_ICON 40013

@@ -96,6 +96,10 @@ bool ParseToolArguments(const std::vector<std::string>& args, ToolOptions& optio
             options.command = ToolCommand::Help;
             return true;
         }
+        if (arg == "--version") {
+            options.command = ToolCommand::Version;
+            return true;
+        }
 
         std::string name = arg;
         std::string value;
@@ -211,6 +215,7 @@ const char ToolUsage[] =
     "  --max-string-len N     longest key or ruby in bytes (default 50, 20..200)\n"
     "  --max-entries N        most entries kept (default 10000, 10..30000)\n"
     "  --                     every later word is an operand (for a KEY starting with -)\n"
+    "  --version              print the version and end\n"
     "\n"
     "exit status: 0 done, 1 failed (message on stderr), 2 usage or text that has no\n"
     "cp932 form, 3 lookup would open the ruby dialog\n";

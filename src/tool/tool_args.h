@@ -7,7 +7,7 @@
 
 #include "notation/notation.h"
 
-enum class ToolCommand { None, Help, Format, List, Check, Lookup, Add, Remove };
+enum class ToolCommand { None, Help, Version, Format, List, Check, Lookup, Add, Remove };
 
 struct ToolOptions {
     ToolCommand command = ToolCommand::None;

@@ -4,6 +4,7 @@
 
 #include "tool/tool_commands.h"
 #include "tool/tool_streams.h"
+#include "yomix_version.h"
 
 int RunTool(const std::vector<std::string>& args, const ToolPlatform& platform) {
     ToolOptions options;
@@ -17,6 +18,7 @@ int RunTool(const std::vector<std::string>& args, const ToolPlatform& platform) 
     int status = ExitDone;
     switch (options.command) {
     case ToolCommand::Help: context.Out(ToolUsage); break;
+    case ToolCommand::Version: context.Out("yomix-tool " YOMIX_VERSION "\n"); break;
     case ToolCommand::Format: status = RunFormat(context); break;
     case ToolCommand::List: status = RunList(context); break;
     case ToolCommand::Check: status = RunCheck(context); break;

@@ -29,6 +29,7 @@ const wchar_t kUsage[] =
     L"  send-command CLASS|TITLE ID | foreground | epoch-ms\n"
     L"  window-pid CLASS|TITLE | pid-alive PID | terminate CLASS|TITLE|HWND | centre CLASS|TITLE|HWND\n"
     L"  window-geometry CLASS|TITLE|HWND   the window's rectangle as WIDTHxHEIGHT+X+Y\n"
+    L"  load-library NAME   loads a library by name with the default search order; prints its path\n"
     L"  fake-editor TITLE GARBAGE-KIND SECONDS   an editor whose copy key yields garbage\n"
     L"  dialog-info TITLE | dialog-settext TITLE ID TEXT | dialog-click TITLE ID | dialog-command TITLE ID\n"
     L"  dialog-page TITLE INDEX   shows that page of a property sheet\n"

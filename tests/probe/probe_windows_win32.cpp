@@ -84,6 +84,17 @@ int WindowCommand(const std::wstring& name, const Args& args) {
         if (process) CloseHandle(process);
         return ended ? ProbeOk : ProbeNo;
     }
+    if (name == L"load-library") {
+        // With the system's default search order, as any program that does
+        // not restrict it: prints the path of the library loaded by that name.
+        HMODULE module = LoadLibraryW(args[0].c_str());
+        if (!module) return ProbeNo;
+        wchar_t path[MAX_PATH] = L"";
+        GetModuleFileNameW(module, path, MAX_PATH);
+        PrintLine(path);
+        FreeLibrary(module);
+        return ProbeOk;
+    }
     if (name == L"pid-alive") {
         long pid = 0;
         if (!ParseInt(args[0], pid)) return ProbeUsage;

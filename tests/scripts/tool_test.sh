@@ -184,6 +184,10 @@ flag with a value|format --html=1 a b
 EOF
 run --help
 if [ "$rc" = 0 ] && [[ "$out" == *"usage: yomix-tool"* ]]; then pass "--help prints the usage on stdout"; else fail "--help" "exit $rc"; fi
+# The version is the CMake project's.
+project_version=$(sed -n 's/^project(Yomix VERSION \([0-9.]*\).*/\1/p' "$YOMIX_ROOT/CMakeLists.txt")
+run --version
+expect "--version prints the project's version" 0 "yomix-tool $project_version"
 
 echo "== list and check"
 long51=$(printf 'k%.0s' $(seq 51))
@@ -477,6 +481,8 @@ else
         same "wine: remove gives back the one-entry file" "$wf" "$work/one.tsv"
         wrun ja_JP.UTF-8 format 'café' x
         expect "wine: text without a cp932 form is exit 2" 2 "" "U+00E9"
+        wrun ja_JP.UTF-8 --version
+        expect "wine: --version prints the project's version" 0 "yomix-tool $project_version"
     fi
 fi
 

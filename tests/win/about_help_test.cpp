@@ -18,15 +18,17 @@
 #include "res/resource.h"
 #include "shell_test_support.h"
 #include "text/wintext_win32.h"
+#include "yomix_version.h"
 
 namespace {
 
 using shelltest::PumpUntil;
 using shelltest::TestWindow;
 
-// The values of the program's version resource (yomix.rc).
-const wchar_t kAboutText[] =
-    L"Yomix ルビ入力支援ツール  Version 1.0.0\r\n\r\nCopyright (C) 2026 the Yomix developers";
+// The values of the program's version resource (yomix.rc); its version is
+// the project's, the one the build writes into yomix_version.h.
+const std::wstring kAboutText =
+    L"Yomix ルビ入力支援ツール  Version " + ToWide(YOMIX_VERSION) + L"\r\n\r\nCopyright (c) 2026 The Yomix authors";
 const wchar_t kHelpTitle[] = L"Yomix ヘルプ";
 
 // A window that hands its commands to the main window's procedure and keeps

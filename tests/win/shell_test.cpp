@@ -147,6 +147,8 @@ TEST(ShellResources, TrayMenuIsOnePopupInItsOrder) {
                 {L"設定(&S)", IDM_SETTINGS},
                 {L"ヘルプ(&H)", IDM_HELP},
                 {nullptr, 0},
+                {L"Windows の起動時に開始(&W)", IDM_START_WITH_WINDOWS},
+                {nullptr, 0},
                 {L"終了(&X)", IDM_EXIT}},
                L"tray");
     DestroyMenu(tray);
