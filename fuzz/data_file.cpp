@@ -1,5 +1,7 @@
 // Arbitrary bytes as a data file: loading must never read outside its buffer,
-// and whatever it accepted must survive a save and a second load unchanged.
+// whatever it accepted must survive a save and a second load unchanged, and a
+// save over the file itself (which writes back the lines it could not load)
+// must give a file that loads to the same entries and saves to itself.
 //
 // Input: one control byte (bit 0: put the valid header in front; the rest
 // picks the string capacity), then the file's bytes.
@@ -55,6 +57,12 @@ std::string ReadAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The header's text followed by a line end of any kind.
+bool HasHeader(const std::string& bytes) {
+    return bytes.size() > DataFileHeaderSize - 2 && bytes.compare(0, DataFileHeaderSize - 2, DataFileHeader, DataFileHeaderSize - 2) == 0 &&
+           (bytes[DataFileHeaderSize - 2] == '\r' || bytes[DataFileHeaderSize - 2] == '\n');
+}
+
 struct StoreGuard {
     EntryStore* s;
     ~StoreGuard() { DestroyEntryStore(s); }
@@ -80,15 +88,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StoreGuard a{CreateEntryStore(1000, maxStringLen, none)};
     if (!a.s->Load(input.c_str())) {
         Check(a.s->Count() == 0 && a.s->Head() == nullptr);
-        Check(bytes.size() < DataFileHeaderSize || bytes.compare(0, DataFileHeaderSize, DataFileHeader) != 0);
+        Check(!HasHeader(bytes));
         return 0;
     }
-    Check(bytes.compare(0, DataFileHeaderSize, DataFileHeader) == 0);
+    Check(HasHeader(bytes));
     std::vector<Row> loaded = Rows(*a.s);
     Check(loaded.size() == a.s->Count() && loaded.size() <= 1000);
     for (const Row& r : loaded) {
         Check(r.key.size() <= maxStringLen && r.ruby.size() <= maxStringLen);
         Check(r.flags >= 0 && r.flags <= 0xFFFF);
+    }
+
+    a.s->dirty = true;
+    Check(a.s->Save());
+    const std::string once = ReadAll(input);
+    {
+        StoreGuard c{CreateEntryStore(1000, maxStringLen, none)};
+        Check(c.s->Load(input.c_str()));
+        Check(Rows(*c.s) == loaded);
+        c.s->dirty = true;
+        Check(c.s->Save());
+        Check(ReadAll(input) == once);
     }
 
     a.s->SetFileName(first.c_str());

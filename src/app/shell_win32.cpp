@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "app/store_callbacks_win32.h"
 #include "app/tray_win32.h"
+#include "dict/data_file.h"
 #include "hook/hook_api_win32.h"
 #include "entrylist/entry_list_win32.h"
 #include "entrylist/list_drawing_win32.h"
@@ -80,6 +81,7 @@ void RunWithMainWindow(HINSTANCE instance) {
     // A data file that cannot be loaded has told the user why; the program
     // then ends without tray icon or hook.
     if (!g_app.store || !g_app.store->Load(g_settings.dataFile)) return;
+    RemoveLeftoverTempFiles(g_app.store->FileName());
     RefillList(false);
     AddTrayIcon();
     YX_InstallHook();

@@ -2,6 +2,7 @@
 
 #include "base/app_state_win32.h"
 #include "entrylist/choose_data_file_win32.h"
+#include "entrylist/entry_list_win32.h"
 #include "text/wintext_win32.h"
 
 namespace {
@@ -24,6 +25,10 @@ int AskYesNoCancel(void*, const char* text) {
 bool Choose(void*, bool save, char* buffer, size_t size, const char* title) {
     return ChooseDataFile(save, g_app.mainWindow, buffer, size, title);
 }
+
+// Saves run on the main thread, which owns the list: the rows are made anew
+// for the entries a save took over from another program.
+void ShowTakenOver(void*) { RefillList(false); }
 }  // namespace
 
 StoreCallbacks MainWindowStoreCallbacks() {
@@ -32,5 +37,6 @@ StoreCallbacks MainWindowStoreCallbacks() {
     callbacks.showMessage = ShowMessage;
     callbacks.askYesNoCancel = AskYesNoCancel;
     callbacks.chooseDataFile = Choose;
+    callbacks.entriesTakenOver = ShowTakenOver;
     return callbacks;
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct SysFile;  // an open file; closed by CloseSysFile or SysFileGuard
 
@@ -32,6 +34,65 @@ bool CloseSysFile(SysFile* f);
 bool ReplaceFileAtomically(std::string_view source, std::string_view target);
 bool DeleteSysFile(std::string_view path);
 bool SysFileExists(std::string_view path);
+
+// --- The data file: locks, identity, replacing it without changing what it is ---
+
+// Why the last failed call of this seam on this thread failed: the system's
+// code (errno, GetLastError), or one of the program's own reasons below; 0
+// when no call failed yet.
+enum : int { SysErrorNotRegular = -1, SysErrorBusy = -2, SysErrorReadOnly = -3 };
+int SysLastError();
+void SetSysLastError(int code);
+// The reason in words, Shift-JIS, without a line break; empty for 0.
+std::string SysErrorText(int code);
+// The words of the program's own reasons (SysErrorText of codes below 0).
+std::string OwnErrorText(int code);
+
+struct SysFileInfo {
+    uint64_t size = 0;
+    int64_t modified = 0;   // last write time in the system's finest unit
+    uint64_t volume = 0, id = 0;
+    // Why the file cannot be written (SysErrorReadOnly for one without any
+    // write permission or with the read-only attribute; the system's code
+    // for a read-only file system or an immutable file); 0 when it can.
+    int notWritable = 0;
+};
+bool GetSysFileInfo(SysFile* f, SysFileInfo& info);
+bool RewindSysFile(SysFile* f);
+
+// Opens an existing regular file for reading, shared with every other
+// program (which may read, write, replace or delete it meanwhile), and takes
+// a lock on it: shared for reading, exclusive for a read-modify-write. Waits
+// up to waitMs for another holder, then fails with SysErrorBusy. The lock is
+// on the file the path names when it is granted (a file replaced meanwhile is
+// opened again). A FIFO, device or folder fails at once with
+// SysErrorNotRegular. why as for OpenExistingNoShare.
+SysFile* OpenLockedFile(std::string_view path, bool exclusive, int waitMs, SysOpenError* why);
+
+// The file a symbolic link finally names (the path itself when it is no link).
+std::string ResolveLinkTarget(std::string_view path);
+
+// CreateNewNoShare, locked for as long as it is open, so that a clean-up of
+// leftover temporary files never takes a file that is still being written.
+SysFile* CreateNewLocked(std::string_view path);
+// Deletes a leftover temporary file unless some process still has it open
+// and locked. True when it was deleted.
+bool DeleteUnusedFile(std::string_view path);
+// Names (not paths) in folder (empty: the current folder) that begin with
+// prefix and end with suffix.
+std::vector<std::string> ListFolder(std::string_view folder, std::string_view prefix, std::string_view suffix);
+
+// Gives temp the permissions of original: mode and owner on POSIX; nothing on
+// Windows, where replacing keeps the original's security and attributes.
+void CopyFileAccess(SysFile* temp, SysFile* original);
+
+enum class PlaceResult { Done, TargetAppeared, Failed };
+// Puts source in target's place. targetExists: replaces target in one step,
+// keeping what target is (its security descriptor and attributes on Windows;
+// when another program holds target so that it cannot be replaced, its bytes
+// are rewritten in place instead). Otherwise creates target only if it is
+// still missing: TargetAppeared when another program made it meanwhile.
+PlaceResult PutFileInPlace(std::string_view source, std::string_view target, bool targetExists);
 
 // Reads a whole file. False when it cannot be opened or read; why as above.
 bool ReadWholeFile(std::string_view path, std::string& out, SysOpenError* why);

@@ -15,6 +15,14 @@ struct SysFile {
 
 namespace {
 
+thread_local int g_lastError = 0;
+
+template <typename T>
+T Failed(T result) {
+    g_lastError = static_cast<int>(GetLastError());
+    return result;
+}
+
 // A path that does not convert exactly would name another file; it is refused.
 bool WidePath(std::string_view path, std::wstring& out) {
     std::u16string wide;
@@ -23,21 +31,240 @@ bool WidePath(std::string_view path, std::wstring& out) {
     return true;
 }
 
-SysFile* OpenWide(std::string_view path, DWORD access, DWORD disposition, DWORD* error) {
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+SysFile* OpenWide(std::string_view path, DWORD access, DWORD disposition, DWORD* error, DWORD share = 0) {
     std::wstring wide;
     if (!WidePath(path, wide)) {
         *error = ERROR_INVALID_NAME;
+        g_lastError = ERROR_INVALID_NAME;
         return nullptr;
     }
-    HANDLE h = CreateFileW(wide.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(wide.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         *error = GetLastError();
+        g_lastError = static_cast<int>(*error);
         return nullptr;
     }
     return new SysFile{h};
 }
 
+// The lock is one byte far beyond any data: Windows locks are mandatory, and
+// a lock on the data itself would stop other handles (the reader's and
+// writer's own included) from reading it.
+bool LockFar(HANDLE h, bool exclusive) {
+    OVERLAPPED at{};
+    at.OffsetHigh = 0x7FFFFFF0;
+    DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+    return LockFileEx(h, flags, 0, 1, 0, &at) != 0;
+}
+
+bool IdentityOf(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) { return GetFileInformationByHandle(h, &info) != 0; }
+
+bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// Rewrites target's bytes with source's, for a target that another program
+// holds open so that it cannot be replaced. Keeps everything target is.
+bool RewriteInPlace(const std::wstring& source, const std::wstring& target) {
+    HANDLE from = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (from == INVALID_HANDLE_VALUE) return false;
+    HANDLE to = CreateFileW(target.c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (to == INVALID_HANDLE_VALUE) {
+        CloseHandle(from);
+        return false;
+    }
+    bool ok = true;
+    char buffer[65536];
+    for (;;) {
+        DWORD got = 0, put = 0;
+        if (!ReadFile(from, buffer, sizeof buffer, &got, nullptr)) {
+            ok = false;
+            break;
+        }
+        if (got == 0) break;
+        if (!WriteFile(to, buffer, got, &put, nullptr) || put != got) {
+            ok = false;
+            break;
+        }
+    }
+    ok = ok && SetEndOfFile(to) && FlushFileBuffers(to);
+    CloseHandle(to);
+    CloseHandle(from);
+    return ok;
+}
+
 }  // namespace
+
+int SysLastError() { return g_lastError; }
+void SetSysLastError(int code) { g_lastError = code; }
+
+SysFile* OpenLockedFile(std::string_view path, bool exclusive, int waitMs, SysOpenError* why) {
+    for (int waited = 0;;) {
+        DWORD error = ERROR_SUCCESS;
+        SysFile* f = OpenWide(path, GENERIC_READ, OPEN_EXISTING, &error, ShareAll);
+        if (!f) {
+            if (why) *why = error == ERROR_FILE_NOT_FOUND ? SysOpenError::NotFound : SysOpenError::Other;
+            return nullptr;
+        }
+        BY_HANDLE_FILE_INFORMATION mine{};
+        if (GetFileType(f->handle) != FILE_TYPE_DISK || !IdentityOf(f->handle, mine) ||
+            (mine.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            CloseSysFile(f);
+            g_lastError = SysErrorNotRegular;
+            if (why) *why = SysOpenError::Other;
+            return nullptr;
+        }
+        if (LockFar(f->handle, exclusive)) {
+            // The path may name a new file by now (a writer replaced the one
+            // locked); the lock counts only on the file the path names.
+            SysFile* again = OpenWide(path, 0, OPEN_EXISTING, &error, ShareAll);
+            BY_HANDLE_FILE_INFORMATION now{};
+            bool same = again && IdentityOf(again->handle, now) && SameIdentity(mine, now);
+            if (again) CloseSysFile(again);
+            if (same) {
+                if (why) *why = SysOpenError::None;
+                return f;
+            }
+            CloseSysFile(f);
+            continue;
+        }
+        DWORD lockError = GetLastError();
+        CloseSysFile(f);
+        if (lockError != ERROR_LOCK_VIOLATION && lockError != ERROR_IO_PENDING) {
+            g_lastError = static_cast<int>(lockError);
+            if (why) *why = SysOpenError::Other;
+            return nullptr;
+        }
+        if (waited >= waitMs) {
+            g_lastError = SysErrorBusy;
+            if (why) *why = SysOpenError::Other;
+            return nullptr;
+        }
+        Sleep(20);
+        waited += 20;
+    }
+}
+
+bool GetSysFileInfo(SysFile* f, SysFileInfo& info) {
+    BY_HANDLE_FILE_INFORMATION data{};
+    if (!IdentityOf(f->handle, data)) return Failed(false);
+    info.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    info.modified = static_cast<int64_t>((static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                         data.ftLastWriteTime.dwLowDateTime);
+    info.volume = data.dwVolumeSerialNumber;
+    info.id = (static_cast<uint64_t>(data.nFileIndexHigh) << 32) | data.nFileIndexLow;
+    info.notWritable = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? SysErrorReadOnly : 0;
+    return true;
+}
+
+bool RewindSysFile(SysFile* f) {
+    LARGE_INTEGER zero{};
+    return SetFilePointerEx(f->handle, zero, nullptr, FILE_BEGIN) != 0 || Failed(false);
+}
+
+// Links on Windows are replaced as the file they name is by the system's own
+// replace; the path is used as given.
+std::string ResolveLinkTarget(std::string_view path) { return std::string(path); }
+
+// Not shared: no other process can open, and so none can delete, the file
+// while it is being written.
+SysFile* CreateNewLocked(std::string_view path) { return CreateNewNoShare(path); }
+
+bool DeleteUnusedFile(std::string_view path) { return DeleteSysFile(path); }
+
+std::vector<std::string> ListFolder(std::string_view folder, std::string_view prefix, std::string_view suffix) {
+    std::vector<std::string> names;
+    std::wstring pattern;
+    if (!WidePath(std::string(folder) + std::string(prefix) + "*" + std::string(suffix), pattern)) return names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::u16string wide(found.cFileName, found.cFileName + wcslen(found.cFileName));
+        std::string name;
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && Utf16ToSjis(wide, name) &&
+            name.size() >= prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            names.push_back(name);
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+void CopyFileAccess(SysFile*, SysFile*) {}
+
+PlaceResult PutFileInPlace(std::string_view source, std::string_view target, bool targetExists) {
+    std::wstring from, to;
+    if (!WidePath(source, from) || !WidePath(target, to) || to.empty()) {
+        g_lastError = ERROR_INVALID_NAME;
+        return PlaceResult::Failed;
+    }
+    if (!targetExists) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return PlaceResult::Done;
+        DWORD error = GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return PlaceResult::TargetAppeared;
+        g_lastError = static_cast<int>(error);
+        return PlaceResult::Failed;
+    }
+    // Another program that holds the file without letting it be deleted (an
+    // editor keeping it open) makes a replace fail, and some systems' replace
+    // leaves files of its own behind then: such a file's bytes are rewritten
+    // where it is instead, which keeps everything it is as well.
+    HANDLE probe = CreateFileW(to.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD error = probe == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
+    if (error == ERROR_SUCCESS) {
+        DWORD attributes = GetFileAttributesW(to.c_str());
+        if (ReplaceFileW(to.c_str(), from.c_str(), nullptr,
+                         REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr)) {
+            // The replace keeps them; set again for systems whose replace does not.
+            if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(to.c_str(), attributes);
+            return PlaceResult::Done;
+        }
+        error = GetLastError();
+        // The replace got halfway: the old file is gone and the new one still
+        // has its temporary name.
+        if (GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            GetFileAttributesW(from.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return PlaceResult::Done;
+        }
+    }
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_UNABLE_TO_REMOVE_REPLACED && error != ERROR_LOCK_VIOLATION) {
+        g_lastError = static_cast<int>(error);
+        return PlaceResult::Failed;
+    }
+    if (RewriteInPlace(from, to)) {
+        DeleteFileW(from.c_str());
+        return PlaceResult::Done;
+    }
+    g_lastError = static_cast<int>(error);
+    return PlaceResult::Failed;
+}
+
+std::string SysErrorText(int code) {
+    if (code <= 0) return OwnErrorText(code);
+    wchar_t* words = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+    std::wstring text = n && words ? std::wstring(words, n) : std::wstring();
+    if (words) LocalFree(words);
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+    wchar_t number[32];
+    swprintf(number, 32, L" (%lu)", static_cast<unsigned long>(code));
+    text += number;
+    // A character without a Shift-JIS form (in another system language)
+    // becomes '?'.
+    std::string sjis;
+    for (wchar_t c : text) {
+        std::string one;
+        sjis += Utf16ToSjis(std::u16string(1, static_cast<char16_t>(c)), one) ? one : std::string("?");
+    }
+    return sjis;
+}
 
 SysFile* OpenExistingNoShare(std::string_view path, SysOpenError* why) {
     DWORD error = ERROR_SUCCESS;
@@ -55,7 +282,7 @@ SysFile* CreateNewNoShare(std::string_view path) {
 long ReadSysFile(SysFile* f, void* buffer, size_t size) {
     DWORD want = size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(size);
     DWORD got = 0;
-    if (!ReadFile(f->handle, buffer, want, &got, nullptr)) return -1;
+    if (!ReadFile(f->handle, buffer, want, &got, nullptr)) return Failed(-1L);
     return static_cast<long>(got);
 }
 
@@ -64,17 +291,17 @@ bool WriteSysFile(SysFile* f, const void* data, size_t size) {
     while (size > 0) {
         DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
         DWORD done = 0;
-        if (!WriteFile(f->handle, p, chunk, &done, nullptr) || done == 0) return false;
+        if (!WriteFile(f->handle, p, chunk, &done, nullptr) || done == 0) return Failed(false);
         p += done;
         size -= done;
     }
     return true;
 }
 
-bool FlushSysFile(SysFile* f) { return FlushFileBuffers(f->handle) != 0; }
+bool FlushSysFile(SysFile* f) { return FlushFileBuffers(f->handle) != 0 || Failed(false); }
 
 bool CloseSysFile(SysFile* f) {
-    bool ok = CloseHandle(f->handle) != 0;
+    bool ok = CloseHandle(f->handle) != 0 || Failed(false);
     delete f;
     return ok;
 }
@@ -82,12 +309,13 @@ bool CloseSysFile(SysFile* f) {
 bool ReplaceFileAtomically(std::string_view source, std::string_view target) {
     std::wstring from, to;
     if (!WidePath(source, from) || !WidePath(target, to) || to.empty()) return false;
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
+           Failed(false);
 }
 
 bool DeleteSysFile(std::string_view path) {
     std::wstring wide;
-    return WidePath(path, wide) && DeleteFileW(wide.c_str()) != 0;
+    return WidePath(path, wide) && (DeleteFileW(wide.c_str()) != 0 || Failed(false));
 }
 
 bool SysFileExists(std::string_view path) {

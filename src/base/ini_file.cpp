@@ -171,7 +171,7 @@ SysFile* CreateTempFile(const std::string& folder, std::string& name) {
         char file[32];
         std::snprintf(file, sizeof file, "Yomix_%08X.tmp", static_cast<unsigned>(stamp + attempt));
         name = folder + file;
-        if (SysFile* f = CreateNewNoShare(name)) return f;
+        if (SysFile* f = CreateNewLocked(name)) return f;
     }
     return nullptr;
 }

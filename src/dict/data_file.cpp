@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "dict/data_file_lines.h"
 #include "text/sjis.h"
 
 size_t DataFileFolderLength(std::string_view path) {
@@ -30,9 +31,56 @@ SysFile* CreateUniqueTempFile(std::string_view path, std::string_view prefix, st
         name.assign(folder);
         name.append(prefix);
         name.append(number);
-        if (SysFile* f = CreateNewNoShare(name)) return f;
+        if (SysFile* f = CreateNewLocked(name)) return f;
     }
     return nullptr;
+}
+
+namespace {
+
+bool IsTempFileName(std::string_view name) {
+    // "Yomix_" + eight hexadecimal digits + ".tmp"; the settings' writer uses
+    // upper-case digits.
+    if (name.size() != 18 || name.substr(0, 6) != "Yomix_" || name.substr(14) != ".tmp") return false;
+    for (char c : name.substr(6, 8)) {
+        bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!hex) return false;
+    }
+    return true;
+}
+
+void RemoveLeftoversIn(std::string_view folder) {
+    for (const std::string& name : ListFolder(folder, "Yomix_", ".tmp")) {
+        if (IsTempFileName(name)) DeleteUnusedFile(std::string(folder) + name);
+    }
+}
+
+}  // namespace
+
+void RemoveLeftoverTempFiles(std::string_view path) {
+    std::string_view folder = path.substr(0, DataFileFolderLength(path));
+    RemoveLeftoversIn(folder);
+    std::string target = ResolveLinkTarget(path);
+    std::string_view targetFolder = std::string_view(target).substr(0, DataFileFolderLength(target));
+    if (targetFolder != folder) RemoveLeftoversIn(targetFolder);
+}
+
+std::string DataFileMessage(const char* format, std::string_view path, int reason) {
+    std::string text(format);
+    size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, path);
+    at = text.find("%s", at == std::string::npos ? 0 : at + path.size());
+    if (at != std::string::npos) text.replace(at, 2, "Yomix");
+    std::string why = SysErrorText(reason);
+    if (!why.empty()) text += "\r\n" + why;
+    return text;
+}
+
+uint64_t RowKeyHash(std::string_view key) { return HashBytes(key); }
+
+uint64_t RowContentHash(int32_t flags, std::string_view ruby) {
+    char bits[2] = {static_cast<char>(flags & 0xFF), static_cast<char>((flags >> 8) & 0xFF)};
+    return HashBytes(ruby, HashBytes(std::string_view(bits, 2)));
 }
 
 int32_t ParseRowFlags(std::string_view field) {

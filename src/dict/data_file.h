@@ -35,6 +35,26 @@ uint32_t TempFileStamp(const LocalTimeStamp& time);
 // attempt failed.
 SysFile* CreateUniqueTempFile(std::string_view path, std::string_view prefix, std::string& name);
 
+// Removes the "Yomix_XXXXXXXX.tmp" files that earlier saves left in the
+// folder of path (and of the file a link at path names), except those a
+// running save is still writing: each is locked while it is written.
+void RemoveLeftoverTempFiles(std::string_view path);
+
+// A message of the data file: format with the path (and the program's name
+// as a second %s), then the system's reason on a line of its own.
+std::string DataFileMessage(const char* format, std::string_view path, int reason);
+
+// "\"%s\"を開けません。"
+inline constexpr char CannotOpenFormat[] = "\"%s\"\x82\xf0\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x81\x42";
+// "\"%s\"は%sのデータファイルではありません。"
+inline constexpr char NotDataFileFormat[] =
+    "\"%s\"\x82\xcd%s\x82\xcc\x83\x66\x81\x5b\x83\x5e\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xcd\x82\xa0"
+    "\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42";
+
+// What the merge of a save compares: a row's key, and its flags and ruby.
+uint64_t RowKeyHash(std::string_view key);
+uint64_t RowContentHash(int32_t flags, std::string_view ruby);
+
 // The flags field of a row read the way strtol reads a decimal number
 // (leading blanks, an optional sign, digits up to the first non-digit; none
 // give 0), then cut to its low 16 bits.

@@ -1,103 +1,14 @@
-// Loading the data file: a block reader that hands out whole lines, the row
-// rules, and EntryStore::Load.
+// Loading the data file: EntryStore::Load, and the lock yomix-tool holds over
+// a read-modify-write.
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "dict/data_file.h"
+#include "dict/data_file_lines.h"
 #include "dict/entry_store.h"
 
 namespace {
-
-// Reads the file in blocks of DataBlockSize bytes. Before each line, when
-// fewer than DataMaxLineSize unread bytes are left and the file has more, the
-// unread bytes move to the front and the next block is appended, so every line
-// of up to DataMaxLineSize bytes with its CR LF is seen whole.
-//
-// Longer lines never come from the writer. Such a line is skipped whole: the
-// reader drops bytes until the CR LF that ends it and goes on with the next
-// line, so nothing after it is lost and nothing outside the buffer is read.
-// Lines are measured by length, never by a terminator, so a NUL inside the
-// data cannot end a line early.
-class BlockReader {
-public:
-    explicit BlockReader(SysFile* file) : file_(file) {}
-
-    // Makes sure the buffer holds at least DataMaxLineSize unread bytes, or
-    // everything up to the end of the file.
-    void Fill() {
-        if (pos_ > 0) {
-            std::memmove(buffer_, buffer_ + pos_, end_ - pos_);
-            end_ -= pos_;
-            pos_ = 0;
-        }
-        while (!atEnd_ && end_ < DataMaxLineSize) {
-            size_t room = sizeof buffer_ - 1 - end_;
-            long n = ReadSysFile(file_, buffer_ + end_, room < DataBlockSize ? room : DataBlockSize);
-            if (n <= 0) {
-                failed_ = n < 0;
-                atEnd_ = true;
-            } else {
-                end_ += static_cast<size_t>(n);
-            }
-        }
-        buffer_[end_] = '\0';
-    }
-
-    std::string_view Unread() const { return std::string_view(buffer_ + pos_, end_ - pos_); }
-    void Consume(size_t n) { pos_ += n; }
-    bool Failed() const { return failed_; }
-
-    // The next line without its CR LF; false at the end of the data. The view
-    // stays valid until the next call.
-    bool NextLine(std::string_view& line) {
-        for (;;) {
-            if (end_ - pos_ < DataMaxLineSize) Fill();
-            std::string_view rest = Unread();
-            if (rest.empty()) return false;
-            size_t crlf = rest.find("\r\n");
-            if (crlf != std::string_view::npos) {
-                pos_ += crlf + 2;
-                if (crlf + 2 > DataMaxLineSize) continue;
-                line = rest.substr(0, crlf);
-                return true;
-            }
-            if (atEnd_) {  // the last line, without CR LF
-                pos_ = end_;
-                if (rest.size() + 2 > DataMaxLineSize) continue;
-                line = rest;
-                return true;
-            }
-            SkipLongLine();
-        }
-    }
-
-private:
-    void SkipLongLine() {
-        for (;;) {
-            // Keep a final CR: its LF may start the next block.
-            pos_ = end_ > pos_ && buffer_[end_ - 1] == '\r' ? end_ - 1 : end_;
-            Fill();
-            std::string_view rest = Unread();
-            size_t crlf = rest.find("\r\n");
-            if (crlf != std::string_view::npos) {
-                pos_ += crlf + 2;
-                return;
-            }
-            if (atEnd_) {
-                pos_ = end_;
-                return;
-            }
-        }
-    }
-
-    SysFile* file_;
-    char buffer_[DataBufferSize];
-    size_t pos_ = 0;
-    size_t end_ = 0;
-    bool atEnd_ = false;
-    bool failed_ = false;
-};
 
 // Entries read so far, linked in file order; handed to the store at the end.
 struct LoadedList {
@@ -112,17 +23,6 @@ struct LoadedList {
     }
 };
 
-enum class RowResult { Skipped, Added, OutOfMemory };
-
-RowResult ReadRow(EntryStore& store, std::string_view line, LoadedList& list) {
-    DataRow row;
-    if (ParseDataRow(line, store.maxStringLen, row) != RowVerdict::Accepted) return RowResult::Skipped;
-    Entry* e = store.MakeEntry(row.flags, row.key.data(), row.key.size(), row.ruby.data(), row.ruby.size());
-    if (!e) return RowResult::OutOfMemory;
-    list.Append(e);
-    return RowResult::Added;
-}
-
 void FreeList(EntryStore& store, LoadedList& list) {
     for (Entry* e = list.first; e;) {
         Entry* next = e->next;
@@ -131,71 +31,93 @@ void FreeList(EntryStore& store, LoadedList& list) {
     }
 }
 
-void ShowPathMessage(const EntryStore& store, const char* format, const char* path) {
+void ShowPathMessage(const EntryStore& store, const char* format, const char* path, int reason) {
     if (!store.callbacks.showMessage) return;
-    char text[StoreFileNameSize + 128];
-    std::snprintf(text, sizeof text, format, path, "Yomix");
-    store.callbacks.showMessage(store.callbacks.context, text);
+    store.callbacks.showMessage(store.callbacks.context, DataFileMessage(format, path, reason).c_str());
 }
 
-// "\"%s\"を開けません。"
-constexpr char CannotOpenFormat[] = "\"%s\"\x82\xf0\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x81\x42";
-// "\"%s\"は%sのデータファイルではありません。"
-constexpr char NotDataFileFormat[] =
-    "\"%s\"\x82\xcd%s\x82\xcc\x83\x66\x81\x5b\x83\x5e\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xcd\x82\xa0"
-    "\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42";
-
 }  // namespace
+
+bool EntryStore::HoldDataFile(const char* path, bool exclusive) {
+    SysOpenError why = SysOpenError::None;
+    SysFile* f = OpenLockedFile(path, exclusive, lockWaitMs, &why);
+    if (!f && why != SysOpenError::NotFound) {
+        ShowPathMessage(*this, CannotOpenFormat, path, SysLastError());
+        return false;
+    }
+    if (heldFile) CloseSysFile(heldFile);
+    heldFile = f;
+    return true;
+}
 
 bool EntryStore::Load(const char* path) {
     if (!path) path = "";
     // A path that does not fit fileName could only be saved under a cut-down name.
     if (std::strlen(path) >= sizeof fileName) {
-        ShowPathMessage(*this, CannotOpenFormat, path);
+        ShowPathMessage(*this, CannotOpenFormat, path, 0);
         return false;
     }
+    // Read under a shared lock, so that no read-modify-write of another
+    // program is halfway through; shared with every other program, which may
+    // keep the file open.
     SysOpenError why = SysOpenError::Other;
-    SysFileGuard file(OpenExistingNoShare(path, &why));
-    if (!file.f) {
-        if (why == SysOpenError::NotFound) {
+    SysFileGuard own(heldFile ? nullptr : OpenLockedFile(path, false, lockWaitMs, &why));
+    SysFile* file = heldFile ? heldFile : own.f;
+    if (heldFile && !RewindSysFile(heldFile)) file = nullptr;
+    if (!file) {
+        if (!heldFile && why == SysOpenError::NotFound) {
             SetFileName(path);
+            fileState = {true, false, 0, 0, 0};
+            RecordBaseRows();
             return true;
         }
-        ShowPathMessage(*this, CannotOpenFormat, path);
+        ShowPathMessage(*this, CannotOpenFormat, path, SysLastError());
         return false;
     }
 
-    BlockReader reader(file.f);
-    reader.Fill();
-    std::string_view first = reader.Unread();
-    if (reader.Failed() || first.size() < DataFileHeaderSize ||
-        std::memcmp(first.data(), DataFileHeader, DataFileHeaderSize) != 0) {
-        file.Close();
-        ShowPathMessage(*this, reader.Failed() ? CannotOpenFormat : NotDataFileFormat, path);
+    DataLineReader reader(file);
+    if (!reader.ReadHeader()) {
+        bool failed = reader.Failed();
+        ShowPathMessage(*this, failed ? CannotOpenFormat : NotDataFileFormat, path, failed ? SysLastError() : 0);
         return false;
     }
-    reader.Consume(DataFileHeaderSize);
 
     // The rows are read without the lock and linked in one step at the end.
+    // The whole file is read, also past the limit: the save compares all of
+    // it with what it was, and looks for lines to keep only when there are.
     LoadedList list;
     uint32_t room = maxEntries > count ? maxEntries - count : 0;
-    std::string_view line;
+    LinePiece line;
     bool ok = true;
-    while (list.count < room && reader.NextLine(line)) {
-        if (ReadRow(*this, line, list) == RowResult::OutOfMemory) {
+    uint64_t kept = 0;
+    while (reader.Next(line)) {
+        if (!line.whole) {
+            if (line.last) ++kept;
+            continue;
+        }
+        DataRow row;
+        RowVerdict verdict = ParseDataRow(line.text, maxStringLen, row);
+        if (verdict != RowVerdict::Accepted) {
+            if (FateOf(verdict, line.text.empty()) == LineFate::Kept) ++kept;
+            continue;
+        }
+        if (list.count >= room) continue;
+        Entry* e = MakeEntry(row.flags, row.key.data(), row.key.size(), row.ruby.data(), row.ruby.size());
+        if (!e) {
             ok = false;
             break;
         }
+        list.Append(e);
     }
     // A read error or a lack of memory leaves part of the file unread; a
     // store holding only that part would overwrite the file with it on saving.
     if (!ok || reader.Failed()) {
-        file.Close();
+        int reason = reader.Failed() ? SysLastError() : 0;
         FreeList(*this, list);
-        ShowPathMessage(*this, CannotOpenFormat, path);
+        ShowPathMessage(*this, CannotOpenFormat, path, reason);
         return false;
     }
-    file.Close();
+    own.Close();
 
     Lock();
     if (list.first) {
@@ -205,6 +127,8 @@ bool EntryStore::Load(const char* path) {
         count += list.count;
     }
     std::memcpy(fileName, path, std::strlen(path) + 1);
+    fileState = {true, true, reader.BytesRead(), reader.Hash(), kept};
+    RecordBaseRows();
     dirty = false;
     ++changes;
     RefreshTitle();

@@ -59,6 +59,7 @@ void DestroyEntryStore(EntryStore* store) {
     }
     store->head = nullptr;
     store->count = 0;
+    if (store->heldFile) CloseSysFile(store->heldFile);
     delete store;
 }
 
@@ -218,6 +219,17 @@ Entry* EntryStore::Tail() {
     return e;
 }
 
+void EntryStore::RecordBaseRows() {
+    Lock();
+    baseRows.clear();
+    baseRows.reserve(count < maxEntries ? count : maxEntries);
+    uint32_t n = 0;
+    for (const Entry* e = head; e && n < maxEntries; e = e->next, ++n) {
+        baseRows.emplace(RowKeyHash(e->key), RowContentHash(e->flags, e->ruby));
+    }
+    Unlock();
+}
+
 void EntryStore::Renumber() {
     Lock();
     uint32_t n = 0;
@@ -234,6 +246,8 @@ void EntryStore::SetFileName(const char* path) {
     } else {
         fileName[0] = '\0';
     }
+    // What another file held is not to be merged into this one.
+    fileState = DataFileState{};
     RefreshTitle();
     Unlock();
 }
@@ -249,6 +263,8 @@ bool EntryStore::Clear() {
     count = 0;
     dirty = false;
     ++changes;
+    fileState = DataFileState{};
+    baseRows.clear();
     RefreshTitle();
     fileName[0] = '\0';
     Unlock();

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <unordered_map>
+
+struct SysFile;
 
 enum : int32_t { FlagEveryTime = 1, FlagDirect = 2 };
 
@@ -39,6 +42,19 @@ struct StoreCallbacks {
     // The common save (save true) or open dialog on buffer, which holds the
     // initial path and receives the chosen one; title null for the system's own.
     bool (*chooseDataFile)(void* ctx, bool save, char* buffer, size_t size, const char* title) = nullptr;
+    // A save took over entries that another program put into the file, or
+    // changes it made to entries left alone here: the list shows them anew.
+    void (*entriesTakenOver)(void* ctx) = nullptr;
+};
+
+// The data file as the store last read or wrote it, to tell at the next save
+// whether another program changed it meanwhile.
+struct DataFileState {
+    bool known = false;    // false after SetFileName or Clear: the next save overwrites the file
+    bool existed = false;
+    uint64_t size = 0;
+    uint64_t hash = 0;     // of every byte of the file
+    uint64_t keptLines = 0;  // lines the loader cannot read, which a save writes back
 };
 
 enum : size_t { StoreFileNameSize = 260 };
@@ -89,9 +105,17 @@ struct EntryStore {
 
     // Reads a data file into the (empty) store; false after an error message.
     bool Load(const char* path);
-    // Writes the data file when dirty; false when the user cancelled or no
-    // temporary file could be made.
+    // Writes the data file when dirty; false when the user cancelled. When
+    // another program changed the file since it was read or written, what it
+    // added or changed is taken over first (see data_file_merge.cpp); rows the
+    // loader could not read are written back after the entries.
     bool Save();
+    // Takes the file's lock before Load and holds it until a Save replaced
+    // the file or the store is destroyed: exclusive over a read-modify-write
+    // (yomix-tool's add and remove), shared over a read that looks twice
+    // (check). Load and Save then read through heldFile. True also when the
+    // file does not exist; false after a message.
+    bool HoldDataFile(const char* path, bool exclusive);
 
     // --- internals of the store's own files ---
     // A free-standing entry from counted strings of at most maxStringLen bytes.
@@ -101,6 +125,15 @@ struct EntryStore {
     void MarkChanged();            // dirty, one more change, title refresh
     void RefreshTitle();           // records the title; delivered when the lock is free
     void FreeEntry(Entry* entry);
+
+    // The rows as last read or written, by key: hash of the key → hash of
+    // flags and ruby; a save's merge tells by them what was done here.
+    void RecordBaseRows();
+    DataFileState fileState;
+    std::unordered_map<uint64_t, uint64_t> baseRows;
+    SysFile* heldFile = nullptr;
+    // How long Load and Save wait for another program's lock on the file.
+    int lockWaitMs = 5000;
 
     int lockDepth = 0;             // acquisitions held by the owning thread
     uint64_t changes = 0;          // counts every change, to tell a save's snapshot from later edits

@@ -16,14 +16,15 @@ std::string Number(size_t n) { return std::to_string(n); }
 
 std::string Reason(const CheckedLine& line, const ToolOptions& options) {
     std::string limit = Number(options.maxStringLen);
+    std::string kept = line.fate == LineFate::Kept ? "; kept unread: a save writes it back as it is" : "";
     switch (line.verdict) {
     case RowVerdict::LineTooLong:
         return "line too long (" + Number(line.size) + " bytes; at most " + Number(DataMaxLineSize - 2) +
-               " before its CR LF)";
-    case RowVerdict::NulByte: return "holds a NUL byte";
-    case RowVerdict::TooFewTabs: return line.size == 0 ? "empty line" : "fewer than two tabs";
-    case RowVerdict::KeyTooLong: return "key too long (" + Number(line.size) + " bytes; at most " + limit + ")";
-    case RowVerdict::RubyTooLong: return "ruby too long (" + Number(line.size) + " bytes; at most " + limit + ")";
+               " before its line end)" + kept;
+    case RowVerdict::NulByte: return "holds a NUL byte" + kept;
+    case RowVerdict::TooFewTabs: return line.size == 0 ? "empty line" : "fewer than two tabs" + kept;
+    case RowVerdict::KeyTooLong: return "key too long (" + Number(line.size) + " bytes; at most " + limit + ")" + kept;
+    case RowVerdict::RubyTooLong: return "ruby too long (" + Number(line.size) + " bytes; at most " + limit + ")" + kept;
     case RowVerdict::NotRead:
         return "not read: the dictionary is full at " + Number(options.maxEntries) + " entries (--max-entries)";
     case RowVerdict::Accepted: break;
@@ -31,16 +32,54 @@ std::string Reason(const CheckedLine& line, const ToolOptions& options) {
     return std::string();
 }
 
-// The entries the loader made agree with the rows the check accepted.
-bool SameAsLoaded(EntryStore& store, const std::vector<CheckedLine>& lines) {
-    const Entry* e = store.Head();
-    for (const CheckedLine& line : lines) {
-        if (line.verdict != RowVerdict::Accepted) continue;
-        if (!e || e->flags != line.flags || line.key != e->key || line.ruby != e->ruby) return false;
-        e = e->next;
+// "note: ..." for a file that does not exist.
+constexpr char MissingNote[] = "note: the file does not exist; the program starts an empty dictionary under this name\n";
+
+// Collects the report of check as it goes: one line per skipped line, and
+// one for each run of rows not read after the limit.
+class CheckReport {
+public:
+    CheckReport(ToolContext& context, bool print) : context_(context), print_(print) {}
+
+    void Line(const CheckedLine& line) {
+        if (line.verdict == RowVerdict::Accepted) return;
+        ++skipped_;
+        if (line.verdict == RowVerdict::NotRead) {
+            if (!runFirst_) runFirst_ = line.number;
+            runLast_ = line.number;
+            runReason_ = Reason(line, context_.options);
+            return;
+        }
+        EndRun();
+        Put("line " + Number(line.number) + ": " + Reason(line, context_.options) + "\n");
     }
-    return e == nullptr;
-}
+    void EndRun() {
+        if (!runFirst_) return;
+        std::string span = runFirst_ == runLast_ ? "line " + Number(runFirst_)
+                                                 : "lines " + Number(runFirst_) + "-" + Number(runLast_);
+        Put(span + ": " + runReason_ + "\n");
+        runFirst_ = 0;
+    }
+    size_t Skipped() const { return skipped_; }
+    void Flush() {
+        if (!pending_.empty()) context_.Out(pending_);
+        pending_.clear();
+    }
+
+private:
+    // Printed in pieces of some size, so that a report of any length is never held whole.
+    void Put(const std::string& text) {
+        if (!print_) return;
+        pending_ += text;
+        if (pending_.size() >= 65536) Flush();
+    }
+
+    ToolContext& context_;
+    bool print_;
+    size_t skipped_ = 0;
+    size_t runFirst_ = 0, runLast_ = 0;
+    std::string runReason_, pending_;
+};
 
 }  // namespace
 
@@ -49,9 +88,17 @@ int RunList(ToolContext& context) {
     if (!context.PathArgument(context.options.operands[0], path)) return ExitUsage;
     ToolStore store(context);
     if (!store.Load(path)) return ExitFailed;
+    if (store.Missing()) {
+        context.Err(context.ShownPath(path) + ": " + MissingNote);
+        return ExitFailed;
+    }
     std::string output;
     for (const Entry* e = store->Head(); e; e = e->next) {
         output += std::to_string(e->flags) + "\t" + context.Shown(e->key) + "\t" + context.Shown(e->ruby) + "\n";
+        if (output.size() >= 65536) {
+            context.Out(output);
+            output.clear();
+        }
     }
     context.Out(output);
     return ExitDone;
@@ -61,54 +108,49 @@ int RunCheck(ToolContext& context) {
     const ToolOptions& options = context.options;
     std::string path;
     if (!context.PathArgument(options.operands[0], path)) return ExitUsage;
+    // The file stays locked for reading between the loader's pass and the
+    // check's own, so that both see the same bytes.
     ToolStore store(context);
-    if (!store.Load(path)) return ExitFailed;
+    if (!store.Load(path, ToolStore::Hold::Shared)) return ExitFailed;
+    if (store.Missing()) {
+        context.Out("entries: 0\n");
+        context.Out("skipped: 0\n");
+        context.Out(MissingNote);
+        return ExitDone;
+    }
 
-    // The loader tells only whether it read the file; a second pass over the
-    // same bytes names the lines it skipped.
-    std::string bytes;
-    SysOpenError why = SysOpenError::None;
-    if (!ReadWholeFile(path, bytes, &why)) {
-        if (why == SysOpenError::NotFound && store->Count() == 0) {
-            context.Out("entries: 0\n");
-            context.Out("skipped: 0\n");
-            context.Out("note: the file does not exist; the program starts an empty dictionary under this name\n");
-            return ExitDone;
-        }
-        context.Err(context.ShownPath(path) + " could not be read a second time\n");
-        return ExitFailed;
-    }
-    if (bytes.size() < DataFileHeaderSize || std::memcmp(bytes.data(), DataFileHeader, DataFileHeaderSize) != 0) {
-        context.Err(context.ShownPath(path) + " changed while it was checked\n");
-        return ExitFailed;
-    }
-    std::vector<CheckedLine> lines =
-        CheckDataRows(std::string_view(bytes).substr(DataFileHeaderSize), options.maxStringLen, options.maxEntries);
-    if (!SameAsLoaded(*store, lines)) {
+    // The loader tells only whether it read the file; two more passes over
+    // the same bytes count, then name, the lines it skipped. The first also
+    // checks that the accepted rows are the entries the loader made.
+    const Entry* e = store->Head();
+    bool same = true;
+    CheckReport count(context, false);
+    auto compare = [&](const CheckedLine& line) {
+        count.Line(line);
+        if (line.verdict != RowVerdict::Accepted) return;
+        if (!e || e->flags != line.flags || line.key != e->key || line.ruby != e->ruby) same = false;
+        if (e) e = e->next;
+    };
+    SysFile* file = store.HeldFile();
+    CheckResult result = RewindSysFile(file) ? CheckDataRows(file, options.maxStringLen, options.maxEntries, compare)
+                                             : CheckResult::ReadFailed;
+    if (result != CheckResult::Done || !same || e != nullptr) {
         context.Err("the check of " + context.ShownPath(path) +
-                    " disagrees with the loader (or the file changed meanwhile); its reasons cannot be trusted\n");
+                    " disagrees with the loader (or the file could not be read again); its reasons cannot be trusted\n");
         return ExitFailed;
-    }
-
-    size_t skipped = 0;
-    std::string report;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const CheckedLine& line = lines[i];
-        if (line.verdict == RowVerdict::Accepted) continue;
-        if (line.verdict == RowVerdict::NotRead) {
-            // Everything after the limit goes unread; one line says so.
-            skipped += lines.size() - i;
-            std::string span = i + 1 == lines.size() ? "line " + Number(line.number)
-                                                     : "lines " + Number(line.number) + "-" + Number(lines.back().number);
-            report += span + ": " + Reason(line, options) + "\n";
-            break;
-        }
-        ++skipped;
-        report += "line " + Number(line.number) + ": " + Reason(line, options) + "\n";
     }
     context.Out("entries: " + Number(store->Count()) + "\n");
-    context.Out("skipped: " + Number(skipped) + "\n");
-    context.Out(report);
+    context.Out("skipped: " + Number(count.Skipped()) + "\n");
+    CheckReport report(context, true);
+    if (!RewindSysFile(file) ||
+        CheckDataRows(file, options.maxStringLen, options.maxEntries, [&](const CheckedLine& line) { report.Line(line); }) !=
+            CheckResult::Done) {
+        report.Flush();
+        context.Err(context.ShownPath(path) + " could not be read a third time\n");
+        return ExitFailed;
+    }
+    report.EndRun();
+    report.Flush();
     return ExitDone;
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/filesys.h"
-#include "dict/data_file.h"
 #include "tool/row_check.h"
 #include "tool/tool_commands.h"
 #include "tool/tool_store.h"
@@ -40,17 +39,15 @@ bool FitsRow(ToolContext& context, const std::string& text, const char* what, bo
 
 // The store keeps at most --max-entries rows and saves no more. When the file
 // holds more good rows than that (it was made with a larger MaxDataSave),
-// saving would drop the rest, so the command stops instead.
+// saving would drop the rest, so the command stops instead. The rows are
+// counted as they are read, never held.
 bool NoRowsLeftUnread(ToolContext& context, ToolStore& store, const std::string& path) {
-    if (store->Count() < context.options.maxEntries) return true;
-    std::string bytes;
-    SysOpenError why = SysOpenError::None;
-    if (!ReadWholeFile(path, bytes, &why) || bytes.size() < DataFileHeaderSize) return true;
+    if (store->Count() < context.options.maxEntries || !store.HeldFile()) return true;
     size_t good = 0;
-    for (const CheckedLine& line : CheckDataRows(std::string_view(bytes).substr(DataFileHeaderSize),
-                                                 context.options.maxStringLen, UINT32_MAX)) {
+    if (!RewindSysFile(store.HeldFile())) return true;
+    CheckDataRows(store.HeldFile(), context.options.maxStringLen, UINT32_MAX, [&](const CheckedLine& line) {
         if (line.verdict == RowVerdict::Accepted) ++good;
-    }
+    });
     if (good <= context.options.maxEntries) return true;
     context.Err(context.ShownPath(path) + " holds " + std::to_string(good) + " entries, more than --max-entries " +
                 std::to_string(context.options.maxEntries) +
@@ -77,8 +74,10 @@ int RunAdd(ToolContext& context) {
     }
     if (!FitsRow(context, key, "KEY", false) || !FitsRow(context, ruby, "RUBY", true)) return ExitFailed;
 
+    // The file stays locked from before it is read until it is replaced, so
+    // that another writer waits rather than loses its change or this one.
     ToolStore store(context);
-    if (!store.Load(path) || !NoRowsLeftUnread(context, store, path)) return ExitFailed;
+    if (!store.Load(path, ToolStore::Hold::Exclusive) || !NoRowsLeftUnread(context, store, path)) return ExitFailed;
     const Entry* existing = store->Find(key.c_str(), false);
     if (existing && !options.replace) {
         context.ErrSjis(KeyExistsMessage);
@@ -111,7 +110,7 @@ int RunRemove(ToolContext& context) {
         return ExitUsage;
     }
     ToolStore store(context);
-    if (!store.Load(path) || !NoRowsLeftUnread(context, store, path)) return ExitFailed;
+    if (!store.Load(path, ToolStore::Hold::Exclusive) || !NoRowsLeftUnread(context, store, path)) return ExitFailed;
     Entry* entry = store->Find(key.c_str(), false);
     if (!entry) {
         context.Err("no entry has the key \"" + context.Shown(key) + "\"\n");

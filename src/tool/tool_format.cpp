@@ -22,6 +22,19 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     return lines;
 }
 
+// The program formats a key and an annotation of at most MaxStringLen's
+// largest value; longer ones would only make the alignment of reading and
+// key run long (it grows with their product).
+constexpr size_t LongestFormatted = 200;
+
+bool FitsFormat(ToolContext& context, const std::string& text, const char* what, size_t line) {
+    if (text.size() <= LongestFormatted) return true;
+    std::string where = line ? "stdin line " + std::to_string(line) + ": " : std::string();
+    context.Err(where + what + " is " + std::to_string(text.size()) + " bytes in cp932; the program formats at most " +
+                std::to_string(LongestFormatted) + "\n");
+    return false;
+}
+
 }  // namespace
 
 int RunFormat(ToolContext& context) {
@@ -31,7 +44,8 @@ int RunFormat(ToolContext& context) {
     if (!options.batch) {
         std::string key, annotation;
         if (!context.TextArgument(options.operands[0], "KEY", key) ||
-            !context.TextArgument(options.operands[1], "ANNOTATION", annotation)) {
+            !context.TextArgument(options.operands[1], "ANNOTATION", annotation) ||
+            !FitsFormat(context, key, "KEY", 0) || !FitsFormat(context, annotation, "ANNOTATION", 0)) {
             return ExitUsage;
         }
         context.Out(context.Shown(FormatNotationString(options.kind, key, annotation)) + "\n");
@@ -51,11 +65,12 @@ int RunFormat(ToolContext& context) {
         std::string sjis;
         if (!context.InputLine(line, ++number, sjis)) return ExitUsage;
         size_t tab = sjis.find('\t');
-        if (tab == std::string::npos) {
-            pairs.emplace_back(std::move(sjis), std::string());
-        } else {
-            pairs.emplace_back(sjis.substr(0, tab), sjis.substr(tab + 1));
+        std::string key = sjis.substr(0, tab);
+        std::string annotation = tab == std::string::npos ? std::string() : sjis.substr(tab + 1);
+        if (!FitsFormat(context, key, "KEY", number) || !FitsFormat(context, annotation, "ANNOTATION", number)) {
+            return ExitUsage;
         }
+        pairs.emplace_back(std::move(key), std::move(annotation));
     }
     std::string output;
     for (const auto& [key, annotation] : pairs) {

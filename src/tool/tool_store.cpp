@@ -15,15 +15,30 @@ ToolStore::ToolStore(ToolContext& context) : context_(context) {
 
 ToolStore::~ToolStore() { DestroyEntryStore(store_); }
 
+namespace {
+
+// The store's messages put their parts (the program's words, the system's
+// reason) on lines of their own; the tool says each on one line.
+std::string OneLine(std::string text) {
+    for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, " ");
+    return text;
+}
+
+}  // namespace
+
 void ToolStore::PrintStoreMessages() {
-    for (const std::string& m : messages_) context_.Err(context_.ShownMessage(m, path_) + "\n");
+    for (const std::string& m : messages_) context_.Err(context_.ShownMessage(OneLine(m), path_) + "\n");
     messages_.clear();
 }
 
-bool ToolStore::Load(const std::string& path) {
+bool ToolStore::Load(const std::string& path, Hold hold) {
     path_ = path;
     if (!store_) {
         context_.Err("out of memory\n");
+        return false;
+    }
+    if (hold != Hold::None && !store_->HoldDataFile(path.c_str(), hold == Hold::Exclusive)) {
+        PrintStoreMessages();
         return false;
     }
     bool loaded = store_->Load(path.c_str());
@@ -42,8 +57,8 @@ bool ToolStore::Save() {
         // The program would offer to save under another name; the tool's
         // answer is always no, so only the failure itself is told.
         for (const std::string& q : questions_) {
-            std::string failure = q.substr(0, q.find("\r\n"));
-            context_.Err(context_.ShownMessage(failure, path_) + "\n");
+            std::string failure = q.substr(0, q.rfind("\r\n"));
+            context_.Err(context_.ShownMessage(OneLine(failure), path_) + "\n");
         }
     }
     context_.Err("nothing was saved; " + context_.ShownPath(path_) + " is unchanged\n");

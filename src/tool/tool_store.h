@@ -22,8 +22,14 @@ public:
 
     // Loads path as the program does; on failure prints the store's own
     // message on stderr and returns false. False also when no store could
-    // be made.
-    bool Load(const std::string& path);
+    // be made. hold: the file's lock is taken first and kept until the store
+    // goes (exclusive for an edit, shared for a second look); heldFile()
+    // then reads the same file.
+    enum class Hold { None, Shared, Exclusive };
+    bool Load(const std::string& path, Hold hold = Hold::None);
+    // The file did not exist when it was loaded.
+    bool Missing() const { return !store_->fileState.existed; }
+    SysFile* HeldFile() const { return store_->heldFile; }
     // Saves; on failure says why on stderr and that the file is unchanged.
     bool Save();
 

@@ -2,15 +2,21 @@
 // edges, the writer, the temporary file and the failure question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "dict/data_file.h"
@@ -30,11 +36,28 @@ std::string NotDataFile(const std::string& path) {
     return "\"" + path + "\"\x82\xcdYomix\x82\xcc\x83\x66\x81\x5b\x83\x5e\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xcd"
                          "\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42";
 }
-// "\"%s\"へのデータ書き込みに失敗しました。\r\n別名を付けて保存しますか？"
-std::string WriteFailed(const std::string& path) {
+// "\"%s\"へのデータ書き込みに失敗しました。" and "別名を付けて保存しますか？"
+std::string WriteFailedSentence(const std::string& path) {
     return "\"" + path + "\"\x82\xd6\x82\xcc\x83\x66\x81\x5b\x83\x5e\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xc9\x8e\xb8\x94"
-                         "\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42\r\n\x95\xca\x96\xbc\x82\xf0\x95\x74\x82\xaf\x82\xc4"
-                         "\x95\xdb\x91\xb6\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48";
+                         "\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42";
+}
+const std::string SaveAs = "\x95\xca\x96\xbc\x82\xf0\x95\x74\x82\xaf\x82\xc4\x95\xdb\x91\xb6\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48";
+// The question without a reason (an untitled store).
+std::string WriteFailed(const std::string& path) { return WriteFailedSentence(path) + "\r\n" + SaveAs; }
+
+// A message of the program followed by a line with the system's reason
+// (and, for the failure question, the question last).
+void ExpectWithReason(const std::string& text, const std::string& first, const std::string& last = "") {
+    std::string tail = last.empty() ? "" : "\r\n" + last;
+    ASSERT_GT(text.size(), first.size() + 2 + tail.size()) << text;
+    EXPECT_EQ(text.substr(0, first.size() + 2), first + "\r\n");
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    std::string reason = text.substr(first.size() + 2, text.size() - first.size() - 2 - tail.size());
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+}
+void ExpectWriteFailed(const std::string& question, const std::string& path) {
+    ExpectWithReason(question, WriteFailedSentence(path), SaveAs);
 }
 
 // "flags:key=ruby" for every entry from the head.
@@ -125,23 +148,23 @@ TEST_F(DataFile, UnopenableFileIsAnErrorAndKeepsTheName) {
     std::string inMissingFolder = dir.Path("no such folder") + PathSep + "data.tsv";
     EXPECT_FALSE(store->Load(inMissingFolder.c_str()));
     ASSERT_EQ(rec.messages.size(), 1u);
-    EXPECT_EQ(rec.messages[0], CannotOpen(inMissingFolder));
+    ExpectWithReason(rec.messages[0], CannotOpen(inMissingFolder));
     EXPECT_STREQ(store->FileName(), "before.tsv");
 
     std::string folder = dir.Path("folder.tsv");
     dir.MakeFolder(folder);
     EXPECT_FALSE(store->Load(folder.c_str()));
     ASSERT_EQ(rec.messages.size(), 2u);
-    EXPECT_EQ(rec.messages[1], CannotOpen(folder));
+    ExpectWithReason(rec.messages[1], CannotOpen(folder));
     EXPECT_STREQ(store->FileName(), "before.tsv");
 }
 
 TEST_F(DataFile, WrongHeaderIsRefused) {
     const std::string cases[] = {
         "",
-        Header.substr(0, 29),
+        Header.substr(0, 28),
         "\xEF\xBB\xBF" + Header + "0\ta\tb\r\n",
-        Header.substr(0, 28) + "\n\r" + "0\ta\tb\r\n",
+        Header.substr(0, 28) + "\t\r\n" + "0\ta\tb\r\n",
         "flags\tkey\truby\r\n0\ta\tb\r\n",
         " " + Header,
     };
@@ -158,42 +181,77 @@ TEST_F(DataFile, WrongHeaderIsRefused) {
     }
 }
 
+// What the loader makes of each line and what a save then writes: every
+// line end reads as one, and a row the store cannot hold is written back as
+// it was, after the entries.
 struct RowCase {
     const char* name;
-    std::string body;
+    std::string header, body;
     std::vector<std::string> rows;
+    std::string saved;  // the file after a save, without its header
 };
 
-TEST_F(DataFile, RowRules) {
-    const std::string k50(50, 'k'), k51(51, 'k');
+TEST_F(DataFile, LineEndsAndSkippedRows) {
+    const std::string k50(50, 'k'), k51(51, 'k'), k58(58, 'k'), r500(500, 'r');
+    const std::string lf = Header.substr(0, 28) + "\n", cr = Header.substr(0, 28) + "\r";
+    // Rows that are written longer than they were read, then a line longer
+    // than two blocks: the copy of that line meets a writer's buffer that is
+    // far from empty.
+    std::string block, blockSaved;
+    std::vector<std::string> blockEntries;
+    for (int i = 0; i < 150; ++i) {
+        std::string rest = "\tk" + std::to_string(i) + "\t" + std::string(40, 'r');
+        block += "-1" + rest + "\n";
+        blockSaved += "65535" + rest + "\r\n";
+        blockEntries.push_back("65535:k" + std::to_string(i) + "=" + std::string(40, 'r'));
+    }
+    const std::string x20000(20000, 'x');
     const RowCase cases[] = {
-        {"two rows, the last without CR LF", "0\t\x8a\xbf\x8e\x9a\t\x82\xa9\x82\xf1\x82\xb6\r\n1\tb\tc",
-         {"0:\x8a\xbf\x8e\x9a=\x82\xa9\x82\xf1\x82\xb6", "1:b=c"}},
-        {"empty key and empty flags", "\t\t\r\n3\t\truby\r\n", {"0:=", "3:=ruby"}},
-        {"single tab skipped", "1\tkey\r\n2\tk\tr\r\n", {"2:k=r"}},
-        {"no tab and empty lines skipped", "\r\n\r\nplain\r\n0\tk\tr\r\n\r\n", {"0:k=r"}},
-        {"ruby keeps further tabs", "2\tk\tr\tx\t\r\n", {"2:k=r\tx\t"}},
-        {"minus one", "-1\tk\tr\r\n", {"65535:k=r"}},
-        {"no digits", "abc\tk\tr\r\n", {"0:k=r"}},
-        {"65537", "65537\tk\tr\r\n", {"1:k=r"}},
-        {"blanks, sign, trailing text", "  +7z\tk\tr\r\n", {"7:k=r"}},
-        {"blank flags field", " \t-2\tk2\tr\r\n", {"0:-2=k2\tr"}},
-        {"huge numbers saturate", "99999999999\tk\tr\r\n-99999999999\tk2\tr\r\n", {"65535:k=r", "0:k2=r"}},
-        {"lone CR or LF is text", "0\ta\nb\tc\rd\r\n", {"0:a\nb=c\rd"}},
-        {"longest key and ruby", "0\t" + k50 + "\t" + k50 + "\r\n", {"0:" + k50 + "=" + k50}},
-        {"over-long key or ruby skipped", "0\t" + k51 + "\tr\r\n0\tk\t" + k51 + "\r\n0\tok\tr\r\n", {"0:ok=r"}},
-        {"same key twice kept in order", "0\tk\tfirst\r\n1\tk\tsecond\r\n", {"0:k=first", "1:k=second"}},
-        {"CR LF split after the last row", "0\tk\tr\r", {"0:k=r\r"}},
+        {"two rows, the last without CR LF", Header, "0\t\x8a\xbf\x8e\x9a\t\x82\xa9\x82\xf1\x82\xb6\r\n1\tb\tc",
+         {"0:\x8a\xbf\x8e\x9a=\x82\xa9\x82\xf1\x82\xb6", "1:b=c"}, "0\t\x8a\xbf\x8e\x9a\t\x82\xa9\x82\xf1\x82\xb6\r\n1\tb\tc\r\n"},
+        {"LF only", lf, "0\ta\tb\n1\tc\td\n", {"0:a=b", "1:c=d"}, "0\ta\tb\r\n1\tc\td\r\n"},
+        {"CR only", cr, "0\ta\tb\r1\tc\td", {"0:a=b", "1:c=d"}, "0\ta\tb\r\n1\tc\td\r\n"},
+        {"mixed line ends", Header, "0\ta\tb\r\n1\tc\td\n2\te\tf\r3\tg\th", {"0:a=b", "1:c=d", "2:e=f", "3:g=h"},
+         "0\ta\tb\r\n1\tc\td\r\n2\te\tf\r\n3\tg\th\r\n"},
+        {"a bare LF or CR inside a row ends it", Header, "0\tk\tr\nx\r\n0\tk2\tr\ry\tz\r\n", {"0:k=r", "0:k2=r"},
+         "0\tk\tr\r\n0\tk2\tr\r\nx\r\ny\tz\r\n"},
+        {"CR at the very end", Header, "0\tk\tr\r", {"0:k=r"}, "0\tk\tr\r\n"},
+        {"empty key and empty flags", Header, "\t\t\r\n3\t\truby\r\n", {"0:=", "3:=ruby"}, "0\t\t\r\n3\t\truby\r\n"},
+        {"single tab kept unread", Header, "1\tkey\r\n2\tk\tr\r\n", {"2:k=r"}, "2\tk\tr\r\n1\tkey\r\n"},
+        {"no tab kept, empty lines dropped", Header, "\r\n\r\nplain\r\n0\tk\tr\r\n\r\n\n", {"0:k=r"},
+         "0\tk\tr\r\nplain\r\n"},
+        {"ruby keeps further tabs", Header, "2\tk\tr\tx\t\r\n", {"2:k=r\tx\t"}, "2\tk\tr\tx\t\r\n"},
+        {"flags as numbers", Header, "-1\tk\tr\r\nabc\tk2\tr\r\n65537\tk3\tr\r\n  +7z\tk4\tr\r\n",
+         {"65535:k=r", "0:k2=r", "1:k3=r", "7:k4=r"}, "65535\tk\tr\r\n0\tk2\tr\r\n1\tk3\tr\r\n7\tk4\tr\r\n"},
+        {"blank flags field", Header, " \t-2\tk2\tr\r\n", {"0:-2=k2\tr"}, "0\t-2\tk2\tr\r\n"},
+        {"huge numbers saturate", Header, "99999999999\tk\tr\r\n-99999999999\tk2\tr\r\n", {"65535:k=r", "0:k2=r"},
+         "65535\tk\tr\r\n0\tk2\tr\r\n"},
+        {"longest key and ruby", Header, "0\t" + k50 + "\t" + k50 + "\r\n", {"0:" + k50 + "=" + k50},
+         "0\t" + k50 + "\t" + k50 + "\r\n"},
+        {"over-long key or ruby kept unread", Header, "0\t" + k58 + "\tr\r\n0\tk\t" + k51 + "\r\n0\tok\tr\r\n",
+         {"0:ok=r"}, "0\tok\tr\r\n0\t" + k58 + "\tr\r\n0\tk\t" + k51 + "\r\n"},
+        {"a row with a NUL kept unread", Header, std::string("0\tk\0x\tr\r\n0\tb\tc\r\n", 16), {"0:b=c"},
+         std::string("0\tb\tc\r\n0\tk\0x\tr\r\n", 16)},
+        {"an over-long line kept unread", Header, "0\tk\t" + r500 + "\n0\tb\tc", {"0:b=c"},
+         "0\tb\tc\r\n0\tk\t" + r500 + "\r\n"},
+        {"a line longer than two blocks after a block of rows", Header, block + x20000 + "\r\n", blockEntries,
+         blockSaved + x20000 + "\r\n"},
+        {"same key twice kept in order", Header, "0\tk\tfirst\r\n1\tk\tsecond\r\n", {"0:k=first", "1:k=second"},
+         "0\tk\tfirst\r\n1\tk\tsecond\r\n"},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);
         StoreRecorder r;
-        WriteFileBytes(path, Header + c.body);
+        WriteFileBytes(path, c.header + c.body);
         StorePtr store = MakeStore(r);
         ASSERT_TRUE(store->Load(path.c_str()));
         EXPECT_EQ(FlagRows(*store), c.rows);
         EXPECT_EQ(store->Count(), c.rows.size());
         EXPECT_FALSE(store->dirty);
+        store->dirty = true;
+        ASSERT_TRUE(store->Save());
+        EXPECT_EQ(ReadFileBytes(path), Header + c.saved);
+        EXPECT_TRUE(r.questions.empty());
     }
 }
 
@@ -418,14 +476,18 @@ TEST(TempFile, FolderPartOfAPath) {
 #endif
 }
 
-TEST_F(DataFile, NoTemporaryFileMeansFalseWithoutAQuestion) {
+// Without a temporary file (the folder is gone) the changes are not kept
+// hostage: the question lets the user save elsewhere or discard.
+TEST_F(DataFile, NoTemporaryFileAsksWithTheReason) {
     StorePtr store = Store();
     std::string data = dir.Path("gone") + PathSep + "data.tsv";
     store->SetFileName(data.c_str());
     AddNew(*store, "a", "b");
+    rec.answers = {AnswerCancel};
     EXPECT_FALSE(store->Save());
     EXPECT_TRUE(store->dirty);
-    EXPECT_TRUE(rec.questions.empty());
+    ASSERT_EQ(rec.questions.size(), 1u);
+    ExpectWriteFailed(rec.questions[0], data);
     EXPECT_TRUE(rec.messages.empty());
 }
 
@@ -454,7 +516,7 @@ TEST_F(SaveFailure, NoKeepsTheChangesInMemoryAndMarksClean) {
     rec.answers = {AnswerNo};
     EXPECT_TRUE(store->Save());
     ASSERT_EQ(rec.questions.size(), 1u);
-    EXPECT_EQ(rec.questions[0], WriteFailed(target));
+    ExpectWriteFailed(rec.questions[0], target);
     EXPECT_FALSE(store->dirty);
     EXPECT_EQ(store->Count(), 1u);
     EXPECT_EQ(rec.LastTitle(), "target.tsv - Yomix");
@@ -502,8 +564,8 @@ TEST_F(SaveFailure, AnotherFailureAsksAgainNamingTheNewPath) {
     rec.choices = {other, third};
     EXPECT_TRUE(store->Save());
     ASSERT_EQ(rec.questions.size(), 2u);
-    EXPECT_EQ(rec.questions[0], WriteFailed(target));
-    EXPECT_EQ(rec.questions[1], WriteFailed(other));
+    ExpectWriteFailed(rec.questions[0], target);
+    ExpectWriteFailed(rec.questions[1], other);
     EXPECT_EQ(rec.chooserPaths, (std::vector<std::string>{target, other}));
     EXPECT_EQ(std::string(store->FileName()), third);
     EXPECT_TRUE(FsExists(third));
@@ -555,12 +617,163 @@ TEST_F(DataFile, WriteErrorNeverTouchesTheDataFile) {
 
     EXPECT_FALSE(saved_ok);
     ASSERT_EQ(rec.questions.size(), 1u);
-    EXPECT_EQ(rec.questions[0], WriteFailed(path));
+    ExpectWriteFailed(rec.questions[0], path);
     EXPECT_TRUE(store->dirty);
     EXPECT_EQ(ReadFileBytes(path), original);
     EXPECT_TRUE(Leftovers(dir, {"data.tsv"}).empty()) << "the incomplete temporary file is deleted";
 }
 #endif
+
+// Another program (yomix-tool, an editor, a sync tool) changed the file while
+// the store held it: a save keeps what it added or changed, and what was done
+// here (an addition, a change, a deletion, a use) still wins for its entries.
+TEST_F(DataFile, SaveMergesWhatAnotherProgramChanged) {
+    const std::string k58(58, 'z');
+    WriteFileBytes(path, Header + "0\tA\ta\r\n0\tB\tb\r\n0\tC\tc\r\n0\tD\td\r\n");
+    StorePtr store = Store(6);
+    ASSERT_TRUE(store->Load(path.c_str()));
+    AddNew(*store, "N", "n");                              // added here
+    AddNew(*store, "B", "mine");                           // changed here
+    store->Remove(store->Find("C", false));                // deleted here
+    store->Find("D", true);                                // used here
+    // The other program's version: A, B and D changed, C kept, X and Y added,
+    // a row this store cannot read, and a key it would not take after the limit.
+    WriteFileBytes(path, Header + "0\tX\tx\n2\tA\ttheirs\n0\tB\ttheirs\n0\tC\tc\n1\tD\tnew\n0\t" + k58 + "\tr\n0\tY\ty\n"
+                                  "0\tW\tw\n");
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(ReadFileBytes(path), Header + "1\tD\tnew\r\n0\tN\tn\r\n2\tA\ttheirs\r\n0\tB\tmine\r\n0\tX\tx\r\n"
+                                            "0\tY\ty\r\n0\t" + k58 + "\tr\r\n");
+    EXPECT_EQ(FlagRows(*store), (std::vector<std::string>{"1:D=new", "0:N=n", "2:A=theirs", "0:B=mine", "0:X=x", "0:Y=y"}));
+    EXPECT_FALSE(store->dirty);
+    EXPECT_EQ(rec.takeOvers, 1);
+    EXPECT_TRUE(Leftovers(dir, {"data.tsv"}).empty());
+
+    // Written now as it is: the next save finds nothing new and resurrects nothing.
+    store->Remove(store->Find("X", false));
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(FlagRows(*store), (std::vector<std::string>{"1:D=new", "0:N=n", "2:A=theirs", "0:B=mine", "0:Y=y"}));
+    EXPECT_EQ(rec.takeOvers, 1);
+}
+
+// Every read-modify-write holds the file's lock: a save waits while another
+// writer holds it, goes on when it is free, and gives up with the reason when
+// it is not freed in time, leaving the file as it was.
+TEST_F(DataFile, SaveWaitsForAnotherWritersLock) {
+    WriteFileBytes(path, Header + "0\ta\tb\r\n");
+    StorePtr store = Store();
+    ASSERT_TRUE(store->Load(path.c_str()));
+    store->lockWaitMs = 3000;
+    AddNew(*store, "c", "d");
+    SysOpenError why;
+    SysFile* other = OpenLockedFile(path, true, 0, &why);
+    ASSERT_NE(other, nullptr);
+    std::atomic<bool> released{false};
+    std::thread writer([&] {
+        // The other writer adds a row under its lock, then lets go.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        WriteFileBytes(path, Header + "0\ta\tb\r\n0\te\tf\r\n");
+        released = true;
+        CloseSysFile(other);
+    });
+    EXPECT_TRUE(store->Save());
+    writer.join();
+    EXPECT_TRUE(released);
+    EXPECT_EQ(ReadFileBytes(path), Header + "0\tc\td\r\n0\ta\tb\r\n0\te\tf\r\n");
+
+    SysFileGuard held(OpenLockedFile(path, false, 0, &why));
+    ASSERT_NE(held.f, nullptr);
+    store->lockWaitMs = 200;
+    AddNew(*store, "g", "h");
+    rec.answers = {AnswerCancel};
+    EXPECT_FALSE(store->Save());
+    ASSERT_EQ(rec.questions.size(), 1u);
+    ExpectWriteFailed(rec.questions[0], path);
+    EXPECT_NE(rec.questions[0].find(SysErrorText(SysErrorBusy)), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(path), Header + "0\tc\td\r\n0\ta\tb\r\n0\te\tf\r\n");
+    EXPECT_TRUE(store->dirty);
+}
+
+// A save removes the temporary files earlier saves left behind, but never one
+// that a running save still holds, nor a name that is not one of its own.
+TEST_F(DataFile, SaveRemovesLeftoverTemporaryFilesOnly) {
+    WriteFileBytes(dir.Path("Yomix_0000abcd.tmp"), "left by a killed save");
+    WriteFileBytes(dir.Path("Yomix_note.tmp"), "not a temporary file of a save");
+    SysFileGuard running(CreateNewLocked(dir.Path("Yomix_0000abce.tmp")));
+    ASSERT_NE(running.f, nullptr);
+    StorePtr store = Store();
+    store->SetFileName(path.c_str());
+    AddNew(*store, "a", "b");
+    ASSERT_TRUE(store->Save());
+    std::vector<std::string> left = Leftovers(dir, {"data.tsv"});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Yomix_0000abce.tmp", "Yomix_note.tmp"}));
+}
+
+// A save leaves the file what it was: its permissions, the file a link
+// names, and a read-only file is refused with the question.
+TEST_F(DataFile, SaveKeepsWhatTheFileIs) {
+    auto saveOne = [&](const std::string& name, const std::string& key) {
+        StorePtr store = Store();
+        EXPECT_TRUE(store->Load(name.c_str()));
+        AddNew(*store, key, "r");
+        return store->Save();
+    };
+    const std::string before = Header + "0\told\tfile\r\n";
+#ifdef _WIN32
+    std::wstring wide = FsPath(path).wstring();
+    WriteFileBytes(path, before);
+    ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_TRUE(saveOne(path, "hidden"));
+    EXPECT_TRUE(GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN) << "the attributes are kept";
+    EXPECT_EQ(ReadFileBytes(path), Header + "0\thidden\tr\r\n0\told\tfile\r\n");
+
+    // Another program holds the file open without letting it be deleted: it
+    // cannot be replaced, so its bytes are rewritten where it is.
+    HANDLE editor = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+    ASSERT_NE(editor, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(saveOne(path, "held"));
+    CloseHandle(editor);
+    EXPECT_EQ(ReadFileBytes(path), Header + "0\theld\tr\r\n0\thidden\tr\r\n0\told\tfile\r\n");
+    // One that lets nobody write it: the save fails and says why.
+    editor = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(editor, INVALID_HANDLE_VALUE);
+    std::string held = ReadFileBytes(path);
+    EXPECT_FALSE(saveOne(path, "refused"));
+    CloseHandle(editor);
+    EXPECT_EQ(ReadFileBytes(path), held);
+    ASSERT_EQ(rec.questions.size(), 1u);
+    ExpectWriteFailed(rec.questions[0], path);
+
+    ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+#else
+    WriteFileBytes(path, before);
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    EXPECT_TRUE(saveOne(path, "private"));
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "a private dictionary stays private";
+
+    std::string link = dir.Path("link.tsv");
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    EXPECT_TRUE(saveOne(link, "linked"));
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+    EXPECT_EQ(ReadFileBytes(path), Header + "0\tlinked\tr\r\n0\tprivate\tr\r\n0\told\tfile\r\n");
+
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+#endif
+    std::string readOnly = ReadFileBytes(path);
+    EXPECT_FALSE(saveOne(path, "refused"));
+    EXPECT_EQ(ReadFileBytes(path), readOnly);
+    ASSERT_FALSE(rec.questions.empty());
+    ExpectWriteFailed(rec.questions.back(), path);
+    EXPECT_NE(rec.questions.back().find(SysErrorText(SysErrorReadOnly)), std::string::npos);
+    EXPECT_TRUE(Leftovers(dir, {"data.tsv", "link.tsv"}).empty()) << testing::PrintToString(Leftovers(dir, {"data.tsv"}));
+#ifdef _WIN32
+    SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
+}
 
 // A ruby dialog may commit while the main thread saves. Whenever the store
 // says it is clean, the file must hold exactly its entries: a commit that

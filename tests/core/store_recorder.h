@@ -26,6 +26,7 @@ struct StoreRecorder {
     std::vector<std::string> questions;
     std::vector<std::string> chooserPaths;  // the initial path of each file dialog
     int callsUnderLock = 0;
+    int takeOvers = 0;  // calls of entriesTakenOver
 
     std::deque<int> answers;                          // Cancel once these run out
     std::deque<std::optional<std::string>> choices;   // nullopt: the dialog was cancelled
@@ -73,6 +74,12 @@ struct StoreRecorder {
             std::copy(chosen.begin(), chosen.end(), buffer);
             buffer[chosen.size()] = '\0';
             return true;
+        };
+        c.entriesTakenOver = [](void* ctx) {
+            auto* r = static_cast<StoreRecorder*>(ctx);
+            r->CheckLockFree();
+            std::lock_guard<std::mutex> hold(r->mutex);
+            ++r->takeOvers;
         };
         return c;
     }

@@ -32,17 +32,21 @@ protected:
         StorePtr store = MakeStore(recorder, limits.maxEntries, limits.maxStringLen);
         EXPECT_TRUE(store->Load(path.c_str()));
 
-        std::vector<CheckedLine> lines = CheckDataRows(rows, limits.maxStringLen, limits.maxEntries);
         std::vector<std::string> accepted, loaded;
         std::vector<RowVerdict> verdicts;
         size_t number = 1;
-        for (const CheckedLine& line : lines) {
-            EXPECT_EQ(line.number, ++number);
-            verdicts.push_back(line.verdict);
-            if (line.verdict == RowVerdict::Accepted) {
-                accepted.push_back(std::to_string(line.flags) + ":" + std::string(line.key) + "=" + std::string(line.ruby));
-            }
-        }
+        sizes.clear();
+        SysFileGuard file(OpenExistingNoShare(path, nullptr));
+        EXPECT_EQ(CheckDataRows(file.f, limits.maxStringLen, limits.maxEntries, [&](const CheckedLine& line) {
+                      EXPECT_EQ(line.number, ++number);
+                      verdicts.push_back(line.verdict);
+                      sizes.push_back(line.size);
+                      if (line.verdict == RowVerdict::Accepted) {
+                          accepted.push_back(std::to_string(line.flags) + ":" + std::string(line.key) + "=" +
+                                             std::string(line.ruby));
+                      }
+                  }),
+                  CheckResult::Done);
         for (const Entry* e = store->Head(); e; e = e->next) {
             loaded.push_back(std::to_string(e->flags) + ":" + e->key + "=" + e->ruby);
         }
@@ -52,6 +56,7 @@ protected:
 
     SjisTempDir dir;
     std::string path = dir.Path("check.tsv");
+    std::vector<size_t> sizes;  // of each line in the last Verdicts
 };
 
 using V = RowVerdict;
@@ -77,7 +82,8 @@ TEST_F(RowCheck, EachRuleOfTheLoaderHasItsReason) {
          {V::NulByte, V::NulByte, V::NulByte}},
         {"flags fields of every form", "-1\ta\tb\r\n65537\tc\td\r\n  +2x\te\tf\r\n\tg\th\r\n",
          {V::Accepted, V::Accepted, V::Accepted, V::Accepted}},
-        {"a lone CR or LF is part of the line", "0\tk\nk\tr\rr\r\n0\tx\ty\r\r\n", {V::Accepted, V::Accepted}},
+        {"CR, LF and CR LF each end a line", "0\tk\nk\tr\rr\r\n0\tx\ty\r\r\n",
+         {V::TooFewTabs, V::TooFewTabs, V::TooFewTabs, V::Accepted, V::TooFewTabs}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,10 +92,10 @@ TEST_F(RowCheck, EachRuleOfTheLoaderHasItsReason) {
 }
 
 TEST_F(RowCheck, SizesNameTheFieldThatIsTooLong) {
-    std::vector<CheckedLine> lines = CheckDataRows("0\t" + std::string(60, 'k') + "\tr\r\n0\tk\t" + std::string(70, 'r'), 50, 10);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].size, 60u);
-    EXPECT_EQ(lines[1].size, 70u);
+    EXPECT_EQ(Verdicts("0\t" + std::string(60, 'k') + "\tr\r\n0\tk\t" + std::string(70, 'r') + "\n" +
+                       std::string(20000, 'x') + "\r\n"),
+              (std::vector<V>{V::KeyTooLong, V::RubyTooLong, V::LineTooLong}));
+    EXPECT_EQ(sizes, (std::vector<size_t>{60, 70, 20000}));
 }
 
 // 408 bytes before the CR LF is the longest line the reader sees whole, with
@@ -107,8 +113,8 @@ TEST_F(RowCheck, LongestLineAndOverLongLinesAroundBlockEnds) {
         SCOPED_TRACE(testing::Message() << "first line of " << lead << " bytes");
         std::string rows = std::string(lead, 'x') + "\r\n" + fits + "\r\n" + tooLong + "\r\n" +
                            std::string(lead / 2, 'y') + "\r" + "\r\n" + "3\tafter\ta";
-        EXPECT_EQ(Verdicts(rows, wide),
-                  (std::vector<V>{V::LineTooLong, V::Accepted, V::LineTooLong, V::LineTooLong, V::Accepted}));
+        EXPECT_EQ(Verdicts(rows, wide), (std::vector<V>{V::LineTooLong, V::Accepted, V::LineTooLong, V::LineTooLong,
+                                                        V::TooFewTabs, V::Accepted}));
     }
 }
 
@@ -124,7 +130,8 @@ TEST_F(RowCheck, RowsStraddlingEveryBlockOffsetAreReadWhole) {
 }
 
 // Only accepted rows count towards the limit; once it is reached the loader
-// reads nothing more, good rows or bad.
+// takes no more good rows (a save drops them), and bad ones keep their reason
+// (a save keeps them).
 TEST_F(RowCheck, LinesAfterTheEntryLimitAreNotRead) {
     Limits small{50, 10};
     std::string rows = "bad\r\n";
@@ -132,7 +139,7 @@ TEST_F(RowCheck, LinesAfterTheEntryLimitAreNotRead) {
     rows += "0\tover\tr\r\nbad\r\n0\tlast\tr";
     std::vector<V> expected = {V::TooFewTabs};
     expected.insert(expected.end(), 10, V::Accepted);
-    expected.insert(expected.end(), 3, V::NotRead);
+    expected.insert(expected.end(), {V::NotRead, V::TooFewTabs, V::NotRead});
     EXPECT_EQ(Verdicts(rows, small), expected);
 
     // Exactly the limit: nothing is left unread.

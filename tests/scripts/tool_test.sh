@@ -208,11 +208,13 @@ cp "$work/rows.tsv" "$work/rows.orig"
 rows_list=$(printf '%s\n' $'0\t漢字\tかんじ' $'1\t読む\tよむ' $'2\t東京\tとうきょう' $'0\t振仮名\tふり\tがな' \
     $'65535\t全部\tぜんぶ' $'1\t一\tいち' $'0\t最後\tさいご')
 # check's report with the --max-string-len limit $1.
+# Every skipped line but the empty one is kept: a save writes it back.
+kept='; kept unread: a save writes it back as it is'
 check_report() {
     printf '%s\n' 'entries: 7' 'skipped: 7' \
-        'line 5: fewer than two tabs' 'line 6: fewer than two tabs' 'line 7: empty line' \
-        "line 8: key too long (51 bytes; at most $1)" "line 9: ruby too long (52 bytes; at most $1)" \
-        'line 10: holds a NUL byte' 'line 11: line too long (500 bytes; at most 408 before its CR LF)'
+        "line 5: fewer than two tabs$kept" "line 6: fewer than two tabs$kept" 'line 7: empty line' \
+        "line 8: key too long (51 bytes; at most $1)$kept" "line 9: ruby too long (52 bytes; at most $1)$kept" \
+        "line 10: holds a NUL byte$kept" "line 11: line too long (500 bytes; at most 408 before its line end)$kept"
 }
 rows_check=$(check_report 50)
 
@@ -262,7 +264,7 @@ run check "$work/missing.tsv"
 expect "check: a missing file is an empty dictionary" 0 "$(printf '%s\n' 'entries: 0' 'skipped: 0' \
     'note: the file does not exist; the program starts an empty dictionary under this name')"
 run list "$work/missing.tsv"
-expect "list: a missing file lists nothing" 0 ""
+expect "list: a missing file fails with check's note" 1 "" "note: the file does not exist"
 if [ -e "$work/missing.tsv" ]; then fail "list and check created a file"; else pass "list and check create no file"; fi
 
 mkdir -p "$work/データ"
@@ -421,6 +423,100 @@ if [[ "$err" == *"$key_exists"* ]]; then pass "messages under --sjis are cp932";
 run add "$work/データ/辞書.tsv" 辞書 じしょ
 run lookup "$work/データ/辞書.tsv" 辞書
 expect "add and lookup on a file with a Japanese name" 0 "辞書《じしょ》"
+
+echo "== nothing lost"
+# Rows the loader skips are written back after the entries; the empty line goes.
+cp "$work/rows.orig" "$work/kept.tsv"
+run add "$work/kept.tsv" 新 しん
+run check "$work/kept.tsv"
+if [ "$rc" = 0 ] && [ "$(head -n 2 <<<"$out")" = $'entries: 8\nskipped: 6' ] &&
+    [ "$(tail -n 1 <<<"$out")" = "line 15: line too long (500 bytes; at most 408 before its line end)$kept" ]; then
+    pass "add keeps every row it cannot read, after the entries"
+else
+    fail "add keeps the rows it cannot read" "exit $rc" "$out"
+fi
+# A row with a 58-byte key, readable only with a larger MaxStringLen.
+long58=$(printf 'k%.0s' $(seq 58))
+data "$work/wide.tsv" $'0\t漢字\tかんじ' "0	$long58	ながい"
+run add "$work/wide.tsv" 東京 とうきょう
+run --max-string-len 200 list "$work/wide.tsv"
+expect "a row over --max-string-len survives an add and loads with a larger limit" 0 \
+    "$(printf '%s\n' $'0\t東京\tとうきょう' $'0\t漢字\tかんじ' "0	$long58	ながい")"
+
+# Line ends of other systems: every row loads, the save writes CR LF.
+{
+    printf 'フラグ\tキー文字列\tルビ文字列\n'
+    for i in $(seq 100); do printf '0\tkey%s\truby%s\n' "$i" "$i"; done
+} | sjis >"$work/lf.tsv"
+run add "$work/lf.tsv" 新 しん
+run check "$work/lf.tsv"
+crlf=$(grep -c $'\r$' "$work/lf.tsv")
+if [ "$(head -n 2 <<<"$out")" = $'entries: 101\nskipped: 0' ] && [ "$crlf" = 102 ]; then
+    pass "an LF-only file keeps its 100 rows through an add and is saved with CR LF"
+else
+    fail "an LF-only file" "$out" "CR LF lines: $crlf"
+fi
+
+# What the file is stays: permissions, a link, read-only refused.
+data "$work/private.tsv" $'0\t秘密\tひみつ'
+chmod 600 "$work/private.tsv"
+run add "$work/private.tsv" 新 しん
+if [ "$rc" = 0 ] && [ "$(stat -c %a "$work/private.tsv")" = 600 ]; then pass "add keeps a 0600 file 0600"; else
+    fail "add keeps the mode" "exit $rc" "mode $(stat -c %a "$work/private.tsv")"; fi
+mkdir -p "$work/real"
+data "$work/real/target.tsv" $'0\t元\tもと'
+ln -s real/target.tsv "$work/link.tsv"
+run add "$work/link.tsv" 新 しん
+run list "$work/real/target.tsv"
+if [ -L "$work/link.tsv" ] && [ "$out" = "$(printf '%s\n' $'0\t新\tしん' $'0\t元\tもと')" ]; then
+    pass "add through a symbolic link writes the file it names and leaves the link"
+else
+    fail "add through a link" "$(ls -l "$work/link.tsv")" "$out"
+fi
+cp "$work/three.tsv" "$work/readonly.tsv"
+chmod 444 "$work/readonly.tsv"
+run add "$work/readonly.tsv" 新 しん
+refused "add to a read-only file is refused with the reason" "$work/readonly.tsv" "$work/three.tsv" "読み取り専用のファイルです。"
+run add "$work/no/such/folder/x.tsv" 新 しん
+expect "add in a missing folder names the system's reason" 1 "" "No such file or directory"
+
+# Temporary files earlier saves left behind go with the next save.
+printf 'left' >"$work/Yomix_0badf00d.tmp"
+run add "$work/three.tsv" 一時 いちじ
+if [ ! -e "$work/Yomix_0badf00d.tmp" ]; then pass "a save removes a temporary file a killed save left"; else
+    fail "a leftover temporary file stays"; fi
+run remove "$work/three.tsv" 一時
+
+# Two writers at once: the second waits for the first, both entries stay.
+numbered "$work/pair.tsv" 3000
+"$tool" add "$work/pair.tsv" 甲 こう >/dev/null 2>"$work/err.a" &
+a=$!
+"$tool" add "$work/pair.tsv" 乙 おつ >/dev/null 2>"$work/err.b" &
+b=$!
+wait $a; ra=$?
+wait $b; rb=$?
+run list "$work/pair.tsv"
+if [ "$ra$rb" = 00 ] && grep -q $'^0\t甲\tこう$' <<<"$out" && grep -q $'^0\t乙\tおつ$' <<<"$out" &&
+    [ "$(wc -l <<<"$out")" = 3002 ]; then
+    pass "two adds at once: both entries kept"
+else
+    fail "two adds at once" "exit $ra $rb" "$(cat "$work/err.a" "$work/err.b")" "$(wc -l <<<"$out") rows"
+fi
+
+# Bounded work: a FIFO is refused at once; format has a length cap.
+mkfifo "$work/fifo.tsv"
+run list "$work/fifo.tsv"
+expect "list of a FIFO is refused at once" 1 "" "通常のファイルではありません。"
+run add "$work/fifo.tsv" 新 しん
+expect "add to a FIFO is refused at once" 1 "" "通常のファイルではありません。"
+key200=$(printf 'k%.0s' $(seq 200))
+run format "$key200" よみ
+if [ "$rc" = 0 ]; then pass "format takes a 200-byte key"; else fail "format of 200 bytes" "exit $rc" "$err"; fi
+run format "${key200}k" よみ
+expect "format refuses a 201-byte key (exit 2)" 2 "" "KEY is 201 bytes in cp932; the program formats at most 200"
+printf '漢字\t%s\n' "$(printf 'あ%.0s' $(seq 101))" >"$work/batch.long"
+stdin=$work/batch.long run format --batch
+expect "format --batch refuses a 202-byte annotation (exit 2)" 2 "" "stdin line 1: ANNOTATION is 202 bytes"
 
 echo "== Windows binary under Wine"
 exe=$YOMIX_WIN_BIN/yomix-tool.exe

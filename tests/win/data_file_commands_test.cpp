@@ -153,13 +153,23 @@ TEST_F(DataFileCommandTest, ChangesAreSavedFirstAndAFailedSaveStopsBeforeTheDial
     EXPECT_EQ(g_chooser.calls, 1);
 
     // A store whose file lies in a missing folder cannot be saved: no
-    // temporary file can be made there, and the command stops.
+    // temporary file can be made there. The failure question says so, with
+    // the system's reason, and its Cancel stops the command.
     const std::string unreachable = main_.folder().Dir() + "missing\\data.tsv";
     main_.store()->SetFileName(unreachable.c_str());
     AddRow(L"d");
     for (int command : {IDM_NEW_DATA_FILE, IDM_OPEN_DATA_FILE}) {
         g_chooser.calls = 0;
+        shelltest::BoxWatcher watcher(L"Yomix", IDCANCEL);
         main_.Command(command);
+        shelltest::SeenBox seen = watcher.Finish();
+        ASSERT_TRUE(seen.seen) << command;
+        bool asked = std::any_of(seen.texts.begin(), seen.texts.end(), [](const std::wstring& t) {
+            return t.find(L"へのデータ書き込みに失敗しました。\r\n") != std::wstring::npos &&
+                   t.find(L"別名を付けて保存しますか？") != std::wstring::npos &&
+                   t.find(L"失敗しました。\r\n別名") == std::wstring::npos;  // the reason stands between
+        });
+        EXPECT_TRUE(asked) << command;
         EXPECT_EQ(g_chooser.calls, 0) << command;
         EXPECT_EQ(main_.Keys(), (Strings{L"d"})) << command;
         EXPECT_EQ(std::string(main_.store()->FileName()), unreachable) << command;
