@@ -37,7 +37,12 @@ if(YOMIX_WIN_SOURCES)
   set(YOMIX_WIN_LIB_SOURCES ${YOMIX_WIN_SOURCES})
   list(FILTER YOMIX_WIN_LIB_SOURCES EXCLUDE REGEX "/src/app/main_win32\\.cpp$")
   add_library(yomix_win STATIC ${YOMIX_WIN_LIB_SOURCES})
-  target_link_libraries(yomix_win PUBLIC yomix_core comctl32 comdlg32 shell32 imm32 oleaut32 version gdi32 user32 uxtheme advapi32)
+  # Only libraries Windows always takes from the system folder (and the
+  # common controls, which the manifest binds to the system's copy): an
+  # imported library is looked for before any code of ours runs, beside the
+  # program first when it is not one of those. The version library is
+  # therefore loaded at run time (app/version_info_win32.cpp).
+  target_link_libraries(yomix_win PUBLIC yomix_core comctl32 comdlg32 shell32 imm32 oleaut32 gdi32 user32 advapi32)
   if(TARGET YomixHook)
     target_link_libraries(yomix_win PUBLIC YomixHook)
   endif()
@@ -50,7 +55,7 @@ if(YOMIX_WIN_SOURCES)
   file(GLOB YOMIX_WIN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*.cpp)
   if(YOMIX_HAVE_GTEST AND YOMIX_WIN_TEST_SOURCES)
     add_executable(yomix_win_tests ${YOMIX_WIN_TEST_SOURCES} ${YOMIX_RC_SOURCES})
-    target_link_libraries(yomix_win_tests PRIVATE yomix_win gtest gmock gtest_main)
+    target_link_libraries(yomix_win_tests PRIVATE yomix_win gtest gmock gtest_main version)
     target_link_options(yomix_win_tests PRIVATE ${YOMIX_STATIC_RUNTIME})
   endif()
 endif()

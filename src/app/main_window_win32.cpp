@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "app/tray_win32.h"
 #include "base/dpi_win32.h"
+#include "base/ini_write_win32.h"
 #include "convert/conversion_win32.h"
 #include "base/open_dialogs_win32.h"
 #include "rubydlg/ruby_thread_win32.h"
@@ -116,8 +117,15 @@ void HandleDpiChanged(HWND window, int dpi, const RECT& suggested) {
 
 void HandleDestroy() {
     RemoveTrayIcon();
-    SavePlacementWin(IniPath(), g_app.mainWindow);
-    SaveDialogSize(IniPath(), g_settings);
+    if (!g_app.startFailed) {
+        // A window that was never shown has no placement of its own: the one
+        // saved by an earlier run stays for the next.
+        const bool shown = !g_app.firstShow;
+        WriteIniOrAsk(nullptr, IniPath(), [shown] {
+            bool placed = !shown || SavePlacementWin(IniPath(), g_app.mainWindow);
+            return SaveDialogSize(IniPath(), g_settings) && placed;
+        });
+    }
     PostQuitMessage(0);
 }
 
@@ -170,9 +178,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case MsgConvertKey1:
     case MsgConvertKey2:
     case MsgConvertKey3:
-        if (wParam && lParam)
+        if (wParam && lParam &&
             RunConversionRequest(reinterpret_cast<HWND>(wParam), reinterpret_cast<HWND>(lParam),
-                                 static_cast<int>(message - MsgConvertKey1) + 1);
+                                 static_cast<int>(message - MsgConvertKey1) + 1) == ConversionEnd::NotShiftJis)
+            ShowTrayNotice(L"選択された文字列に Shift-JIS で表せない文字が含まれているため、変換しませんでした。");
         return 0;
     case MSG_TRAY_ICON:
         if (HandleTrayMessage(window, lParam)) return 0;

@@ -73,14 +73,26 @@ void RunMessageLoop(HINSTANCE instance) {
     if (accelerators) DestroyAcceleratorTable(accelerators);
 }
 
+// Destroying the window also lets the list's sorter go (with the list's last
+// message) and posts the quit message, which nothing reads any more.
+void DestroyMainWindow() {
+    if (g_app.mainWindow) DestroyWindow(g_app.mainWindow);
+    g_app.mainWindow = nullptr;
+    g_app.listView = nullptr;
+}
+
 // Everything after the main window exists; returns when the program ends.
 void RunWithMainWindow(HINSTANCE instance) {
     ShowWindow(g_app.mainWindow, SW_HIDE);
     FillSharedBlock(*g_app.shared, g_app.mainWindow);
     g_app.store = CreateEntryStore(g_settings.maxDataSave, g_settings.maxStringLen, MainWindowStoreCallbacks());
     // A data file that cannot be loaded has told the user why; the program
-    // then ends without tray icon or hook.
-    if (!g_app.store || !g_app.store->Load(g_settings.dataFile)) return;
+    // then ends without tray icon or hook, and writes nothing to the INI file.
+    if (!g_app.store || !g_app.store->Load(g_settings.dataFile)) {
+        g_app.startFailed = true;
+        DestroyMainWindow();
+        return;
+    }
     RemoveLeftoverTempFiles(g_app.store->FileName());
     RefillList(false);
     AddTrayIcon();
@@ -109,8 +121,7 @@ int RunShell(HINSTANCE instance) {
         // The user sets up the editor first; without that the program ends.
         if (!ShowSettingsSheet(g_app.mainWindow)) {
             MessageBoxW(nullptr, L"Yomixの起動を中止しました。", L"Yomix", MB_ICONERROR);
-            if (g_app.mainWindow) DestroyWindow(g_app.mainWindow);
-            g_app.mainWindow = nullptr;
+            DestroyMainWindow();
         }
     }
     if (g_app.mainWindow) RunWithMainWindow(instance);

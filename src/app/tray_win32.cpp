@@ -53,6 +53,16 @@ bool AddTrayIcon() {
     return g_added;
 }
 
+bool ShowTrayNotice(const wchar_t* text) {
+    if (!g_added) return false;
+    NOTIFYICONDATAW data = IconData();
+    data.uFlags = NIF_INFO;
+    lstrcpynW(data.szInfo, text, ARRAYSIZE(data.szInfo));
+    lstrcpynW(data.szInfoTitle, L"Yomix", ARRAYSIZE(data.szInfoTitle));
+    data.dwInfoFlags = NIIF_WARNING;
+    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
 void RestoreTrayIcon() {
     if (!g_added) return;
     // The broadcast may also come while the icon is still in place; then the

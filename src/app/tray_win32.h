@@ -6,6 +6,10 @@
 // Adds the icon (id 1, tip "Yomix", callback message MSG_TRAY_ICON) for the
 // main window.
 bool AddTrayIcon();
+// A short notice in a balloon from the icon; it does not take the focus
+// from the editor. Nothing happens while the icon is not there.
+bool ShowTrayNotice(const wchar_t* text);
+
 // After the task bar was recreated: puts the icon back if it was there.
 void RestoreTrayIcon();
 void RemoveTrayIcon();

@@ -21,7 +21,8 @@ struct AppState {
     HWND mainWindow = nullptr;
     HWND listView = nullptr;            // control id 1000
     EntryStore* store = nullptr;
-    bool firstShow = true;
+    bool firstShow = true;              // the saved placement is applied on the first show
+    bool startFailed = false;           // the data file did not load: the run writes nothing back
 };
 
 extern AppState g_app;

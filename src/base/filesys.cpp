@@ -1,9 +1,11 @@
 // The parts of the file-system seam that are the same on both sides.
 #include "base/filesys.h"
 
-bool ReadWholeFile(std::string_view path, std::string& out, SysOpenError* why) {
+namespace {
+
+bool ReadWhole(SysFile* opened, std::string& out) {
     out.clear();
-    SysFileGuard file(OpenExistingNoShare(path, why));
+    SysFileGuard file(opened);
     if (!file.f) return false;
     char buffer[8192];
     for (;;) {
@@ -12,6 +14,16 @@ bool ReadWholeFile(std::string_view path, std::string& out, SysOpenError* why) {
         if (n == 0) return true;
         out.append(buffer, static_cast<size_t>(n));
     }
+}
+
+}  // namespace
+
+bool ReadWholeFile(std::string_view path, std::string& out, SysOpenError* why) {
+    return ReadWhole(OpenExistingNoShare(path, why), out);
+}
+
+bool ReadWholeSharedFile(std::string_view path, std::string& out, SysOpenError* why) {
+    return ReadWhole(OpenExistingShared(path, why), out);
 }
 
 std::string OwnErrorText(int code) {

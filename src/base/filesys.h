@@ -20,6 +20,15 @@ SysFile* OpenExistingNoShare(std::string_view path, SysOpenError* why);
 // the name exists already.
 SysFile* CreateNewNoShare(std::string_view path);
 
+// Opens an existing file for reading while other programs (an editor) may
+// hold it open for reading or writing, or replace or delete it meanwhile.
+// Null on failure; why as above.
+SysFile* OpenExistingShared(std::string_view path, SysOpenError* why);
+// True when another program holds the file open so that it cannot be
+// replaced or deleted now (on Windows: opened without delete sharing); such
+// a holder usually lets go soon. Never on POSIX, where nothing holds a name.
+bool SysFileHeldOpen(std::string_view path);
+
 // Bytes read (0 at the end), or -1 on an error.
 long ReadSysFile(SysFile* f, void* buffer, size_t size);
 // True only when every byte was written.
@@ -96,6 +105,8 @@ PlaceResult PutFileInPlace(std::string_view source, std::string_view target, boo
 
 // Reads a whole file. False when it cannot be opened or read; why as above.
 bool ReadWholeFile(std::string_view path, std::string& out, SysOpenError* why);
+// The same through OpenExistingShared.
+bool ReadWholeSharedFile(std::string_view path, std::string& out, SysOpenError* why);
 
 // Folder of the running executable, ending with its separator.
 std::string ExecutableDirectory();

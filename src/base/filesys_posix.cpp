@@ -67,6 +67,11 @@ SysFile* OpenExistingNoShare(std::string_view path, SysOpenError* why) {
     return new SysFile{fd};
 }
 
+// POSIX opens share everything already.
+SysFile* OpenExistingShared(std::string_view path, SysOpenError* why) { return OpenExistingNoShare(path, why); }
+
+bool SysFileHeldOpen(std::string_view) { return false; }
+
 SysFile* CreateNewNoShare(std::string_view path) {
     int fd = open(std::string(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return Failed(nullptr);

@@ -96,6 +96,16 @@ bool RewriteInPlace(const std::wstring& source, const std::wstring& target) {
     return ok;
 }
 
+// Opens the file for deletion, sharing everything, and closes it again: the
+// error is ERROR_SHARING_VIOLATION when another handle refuses delete sharing
+// (an editor that keeps the file open), ERROR_SUCCESS when nothing is in the way.
+DWORD DeleteProbe(const std::wstring& path) {
+    HANDLE probe = CreateFileW(path.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) return GetLastError();
+    CloseHandle(probe);
+    return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 int SysLastError() { return g_lastError; }
@@ -214,9 +224,7 @@ PlaceResult PutFileInPlace(std::string_view source, std::string_view target, boo
     // editor keeping it open) makes a replace fail, and some systems' replace
     // leaves files of its own behind then: such a file's bytes are rewritten
     // where it is instead, which keeps everything it is as well.
-    HANDLE probe = CreateFileW(to.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
-    DWORD error = probe == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
-    if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
+    DWORD error = DeleteProbe(to);
     if (error == ERROR_SUCCESS) {
         DWORD attributes = GetFileAttributesW(to.c_str());
         if (ReplaceFileW(to.c_str(), from.c_str(), nullptr,
@@ -266,12 +274,27 @@ std::string SysErrorText(int code) {
     return sjis;
 }
 
-SysFile* OpenExistingNoShare(std::string_view path, SysOpenError* why) {
+namespace {
+
+SysFile* OpenExistingForReading(std::string_view path, DWORD share, SysOpenError* why) {
     DWORD error = ERROR_SUCCESS;
-    SysFile* f = OpenWide(path, GENERIC_READ, OPEN_EXISTING, &error);
+    SysFile* f = OpenWide(path, GENERIC_READ, OPEN_EXISTING, &error, share);
     // Only a missing file counts as not found; a missing folder is another error.
     if (why) *why = f ? SysOpenError::None : error == ERROR_FILE_NOT_FOUND ? SysOpenError::NotFound : SysOpenError::Other;
     return f;
+}
+
+}  // namespace
+
+SysFile* OpenExistingNoShare(std::string_view path, SysOpenError* why) { return OpenExistingForReading(path, 0, why); }
+
+SysFile* OpenExistingShared(std::string_view path, SysOpenError* why) {
+    return OpenExistingForReading(path, ShareAll, why);
+}
+
+bool SysFileHeldOpen(std::string_view path) {
+    std::wstring wide;
+    return WidePath(path, wide) && DeleteProbe(wide) == ERROR_SHARING_VIOLATION;
 }
 
 SysFile* CreateNewNoShare(std::string_view path) {

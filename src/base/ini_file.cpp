@@ -1,7 +1,9 @@
 #include "base/ini_file.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <thread>
 
 #include "base/filesys.h"
 #include "text/sjis.h"
@@ -176,11 +178,25 @@ SysFile* CreateTempFile(const std::string& folder, std::string& name) {
     return nullptr;
 }
 
+// An editor that holds the file open keeps it from being replaced; most let
+// go within moments (after reading or saving), so the replacing is tried
+// again for a short while.
+bool ReplaceWhenLetGo(const std::string& tempName, std::string_view path) {
+    constexpr int kTries = 20;
+    constexpr auto kPause = std::chrono::milliseconds(100);
+    for (int attempt = 1;; ++attempt) {
+        if (ReplaceFileAtomically(tempName, path)) return true;
+        if (attempt == kTries || !SysFileHeldOpen(path)) return false;
+        std::this_thread::sleep_for(kPause);
+    }
+}
+
 }  // namespace
 
 bool IniLoad(std::string_view path, IniDocument& doc) {
     SysOpenError why = SysOpenError::None;
-    if (ReadWholeFile(path, doc.text, &why)) return true;
+    // People edit the file by hand, and their editor may hold it open.
+    if (ReadWholeSharedFile(path, doc.text, &why)) return true;
     doc.text.clear();
     return why == SysOpenError::NotFound;
 }
@@ -191,7 +207,7 @@ bool IniSave(std::string_view path, const IniDocument& doc) {
     if (!temp.f) return false;
     bool ok = WriteSysFile(temp.f, doc.text.data(), doc.text.size()) && FlushSysFile(temp.f);
     ok = temp.Close() && ok;
-    if (ok) ok = ReplaceFileAtomically(tempName, path);
+    if (ok) ok = ReplaceWhenLetGo(tempName, path);
     if (!ok) DeleteSysFile(tempName);
     return ok;
 }

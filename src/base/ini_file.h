@@ -17,13 +17,16 @@ struct IniDocument {
     std::string text;
 };
 
-// Loads the file. A missing file gives an empty document and true; a file that
+// Loads the file, also while another program has it open for reading or
+// writing. A missing file gives an empty document and true; a file that
 // exists but cannot be read gives false (and an empty document).
 bool IniLoad(std::string_view path, IniDocument& doc);
 
 // Writes the document to path through a new temporary file in the same folder
 // that then replaces the old file in one step, so the file is never left half
-// written. False when anything fails; the old file is then untouched.
+// written. While another program holds the old file open so that it cannot be
+// replaced, the replacing is tried again for about two seconds. False when
+// anything fails; the old file is then untouched.
 bool IniSave(std::string_view path, const IniDocument& doc);
 
 // The value of key in section, trimmed of spaces and tabs, with one pair of

@@ -37,6 +37,7 @@ constexpr char kDataFileName[] = "YomixData.tsv";
 // Injected keys wait this long around each key press; a larger value would
 // leave the injecting thread blocked for no purpose.
 constexpr int kMaxKeyDownWait = 1000;
+constexpr int kMinEditorTimeout = 100, kMaxEditorTimeout = 10000;
 
 unsigned ClampUnsigned(int value, unsigned low, unsigned high) {
     unsigned v = static_cast<unsigned>(value);  // a negative value counts as very large
@@ -120,6 +121,11 @@ void LoadSettings(std::string_view iniPath, std::string_view exeDir, Settings& s
     settings.maxDataSave = ClampUnsigned(IniGetInt(doc, kSection, "MaxDataSave", 10000), 10, 30000);
     int wait = IniGetInt(doc, kSection, "KeyDownWait", 100);
     settings.keyDownWait = wait < 0 ? 0 : wait > kMaxKeyDownWait ? kMaxKeyDownWait : wait;
+    settings.waitForEditor = IniGetInt(doc, kSection, "WaitForEditor", 1) != 0 ? 1 : 0;
+    int timeout = IniGetInt(doc, kSection, "EditorTimeout", 2000);
+    settings.editorTimeout = timeout < kMinEditorTimeout   ? kMinEditorTimeout
+                             : timeout > kMaxEditorTimeout ? kMaxEditorTimeout
+                                                           : timeout;
     settings.unuseEveryTime = IniGetInt(doc, kSection, "UnuseEveryTime", 0);
     settings.defaultFlags = 0;
     if (IniGetInt(doc, kSection, "DefaultDirect", 0)) settings.defaultFlags |= DefaultFlagDirect;

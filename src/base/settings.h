@@ -18,6 +18,8 @@ struct Settings {
     unsigned maxStringLen = 50;   // longest key or ruby text in bytes, 20..200
     unsigned maxDataSave = 10000; // most entries kept and saved, 10..30000
     int keyDownWait = 100;        // ms before and after each injected key, 0..1000
+    int waitForEditor = 1;        // 1: each exchange step ends at the editor's answer; 0: fixed waits
+    int editorTimeout = 2000;     // ms the editor has for each step, 100..10000
     int unuseEveryTime = 0;       // nonzero: every request opens the ruby dialog
     int defaultFlags = 0;         // DefaultFlag* bits for new entries
     // Lists of names: each name ends with a NUL, an empty name ends the list.

@@ -3,15 +3,21 @@
 #include <cstring>
 
 #include "base/app_state_win32.h"
+#include "convert/editor_wait_win32.h"
+#include "convert/selection_key.h"
 #include "text/wintext_win32.h"
 
-bool OpenClipboardBriefly() {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        if (OpenClipboard(nullptr)) return true;
-        Sleep(5);
+bool OpenClipboardWithin(DWORD patienceMs, HWND owner) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (OpenClipboard(owner)) return true;
+        DWORD left = TimeLeft(start, static_cast<int>(patienceMs));
+        if (left == 0) return false;
+        PauseAnsweringSent(left < 5 ? left : 5);
     }
-    return false;
 }
+
+bool OpenClipboardBriefly() { return OpenClipboardWithin(kClipboardBriefMs); }
 
 ClipboardExchange::ClipboardExchange() {
     WaitForSingleObject(g_app.clipboardMutex, INFINITE);
@@ -177,9 +183,22 @@ void RestoreClipboard(SavedClipboard& saved) {
     saved.bytes = 0;
 }
 
-bool PutClipboardText(std::string_view sjis) {
-    std::wstring wide = ToWide(sjis);
-    HGLOBAL block = CopyBytesToBlock(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+HGLOBAL WideTextBlock(std::wstring_view wide) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t));
+    if (!block) return nullptr;
+    auto* target = static_cast<wchar_t*>(GlobalLock(block));
+    if (!target) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    std::memcpy(target, wide.data(), wide.size() * sizeof(wchar_t));
+    target[wide.size()] = L'\0';
+    GlobalUnlock(block);
+    return block;
+}
+
+bool PutClipboardWide(std::wstring_view wide) {
+    HGLOBAL block = WideTextBlock(wide);
     if (!block) return false;
     if (!EmptyClipboard() || !SetClipboardData(CF_UNICODETEXT, block)) {
         GlobalFree(block);
@@ -188,20 +207,28 @@ bool PutClipboardText(std::string_view sjis) {
     return true;
 }
 
-bool ReadClipboardKeyText(size_t maxBytes, std::string& out) {
-    out.clear();
+bool PutClipboardText(std::string_view sjis) { return PutClipboardWide(ToWide(sjis)); }
+
+bool ReadClipboardSelection(size_t maxBytes, CapturedSelection& out) {
+    out = CapturedSelection{};
     HANDLE data = GetClipboardData(CF_UNICODETEXT);
     if (!data) return false;
     const auto* text = static_cast<const wchar_t*>(GlobalLock(data));
     if (!text) return false;
+    std::wstring_view all(text, wcsnlen(text, GlobalSize(data) / sizeof(wchar_t)));
     // Each UTF-16 unit gives at least half a Shift-JIS byte, so this many
-    // units always cover the longest key; the rest of a large clipboard is
-    // never looked at.
-    size_t units = GlobalSize(data) / sizeof(wchar_t);
-    size_t limit = maxBytes * 2 + 2 < units ? maxBytes * 2 + 2 : units;
-    size_t n = 0;
-    while (n < limit && text[n] != L'\0' && text[n] != L'\t' && text[n] != L'\r' && text[n] != L'\n') ++n;
-    out = ToSjis(std::wstring_view(text, n));
+    // units always cover the longest key.
+    size_t limit = maxBytes * 2 + 2 < all.size() ? maxBytes * 2 + 2 : all.size();
+    size_t line = all.substr(0, limit).find_first_of(L"\t\r\n");
+    std::wstring_view head = all.substr(0, line == std::wstring_view::npos ? limit : line);
+    std::string headSjis;
+    out.exact = ToSjisExact(head, headSjis);
+    out.key = SelectionKey(headSjis, maxBytes);
+    // One UTF-16 unit per Shift-JIS character: the key's characters are the
+    // first units of the text, and everything after them goes back unchanged.
+    out.tail.assign(all.substr(ToWide(out.key).size()));
+    std::string ignored;
+    if (out.exact) out.exact = ToSjisExact(out.tail, ignored);
     GlobalUnlock(data);
     return true;
 }

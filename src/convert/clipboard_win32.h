@@ -18,18 +18,24 @@ struct ClipboardExchange {
     ClipboardExchange& operator=(const ClipboardExchange&) = delete;
 };
 
-// OpenClipboard with no owner window, closed when the guard ends. Another
-// program (the editor, a clipboard viewer) may hold the clipboard for a
-// moment after each change, so opening is tried for about a tenth of a
-// second before it counts as failed.
+// OpenClipboard, tried again and again for up to patienceMs while answering
+// what other threads send to this one: another program (the editor, a
+// clipboard viewer) may hold the clipboard for a moment after each change.
+bool OpenClipboardWithin(DWORD patienceMs, HWND owner = nullptr);
+
+enum : DWORD { kClipboardBriefMs = 100 };
+// With no owner window, for about a tenth of a second.
 bool OpenClipboardBriefly();
 
+// The clipboard open with no owner window, closed when the guard ends.
 struct ClipboardOpen {
+    DWORD patience;
     bool ok;
-    ClipboardOpen() : ok(OpenClipboardBriefly()) {}
+    explicit ClipboardOpen(DWORD patienceMs = kClipboardBriefMs)
+        : patience(patienceMs), ok(OpenClipboardWithin(patienceMs)) {}
     ~ClipboardOpen() { if (ok) CloseClipboard(); }
     void Close() { if (ok) CloseClipboard(); ok = false; }
-    bool Reopen() { if (!ok) ok = OpenClipboardBriefly(); return ok; }
+    bool Reopen() { if (!ok) ok = OpenClipboardWithin(patience); return ok; }
     ClipboardOpen(const ClipboardOpen&) = delete;
     ClipboardOpen& operator=(const ClipboardOpen&) = delete;
 };
@@ -62,11 +68,23 @@ void SaveClipboard(SavedClipboard& saved, size_t limit = SavedClipboardLimit);
 // record is empty afterwards; data the clipboard refused is released.
 void RestoreClipboard(SavedClipboard& saved);
 
-// With the clipboard open: empties it and puts the Shift-JIS text on it as
-// Unicode text. False when nothing could be placed.
-bool PutClipboardText(std::string_view sjis);
+// A movable block holding the text and its terminator, or null.
+HGLOBAL WideTextBlock(std::wstring_view wide);
 
-// With the clipboard open: the Unicode text on it in Shift-JIS, read no
-// further than its first tab or line break and about maxBytes Shift-JIS
-// bytes (the caller cuts the exact key). False when there is no text.
-bool ReadClipboardKeyText(size_t maxBytes, std::string& out);
+// With the clipboard open: empties it and puts the text on it as Unicode
+// text (given in Shift-JIS or as it is). False when nothing could be placed.
+bool PutClipboardText(std::string_view sjis);
+bool PutClipboardWide(std::wstring_view wide);
+
+// The editor's selection as the clipboard holds it: the key (its first line
+// cut at maxBytes Shift-JIS bytes on a character boundary) and everything
+// after the key, unchanged, to be pasted back after the notation.
+struct CapturedSelection {
+    std::string key;    // Shift-JIS
+    std::wstring tail;  // the rest of the selection
+    bool exact = true;  // false when a character has no Shift-JIS form
+};
+
+// With the clipboard open: the Unicode text on it as a selection. False when
+// there is no text.
+bool ReadClipboardSelection(size_t maxBytes, CapturedSelection& out);

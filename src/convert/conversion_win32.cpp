@@ -6,26 +6,48 @@
 #include "base/app_state_win32.h"
 #include "base/open_dialogs_win32.h"
 #include "convert/clipboard_win32.h"
+#include "convert/editor_exchange_win32.h"
 #include "convert/inject_win32.h"
 #include "convert/selection_key.h"
 #include "entrylist/entry_list_win32.h"
 #include "notation/notation.h"
 #include "rubydlg/ruby_thread_win32.h"
+#include "text/wintext_win32.h"
 
 namespace {
 
-// Pastes the dialog's output into the editor and puts the clipboard back.
+// What a request learnt of the found entry, read under the store's lock: a
+// dialog thread may be rewriting the entry meanwhile.
+struct FoundEntry {
+    Entry* entry = nullptr;
+    bool asksEveryTime = false;
+    std::string notation;
+};
+
+FoundEntry LookUp(const std::string& key) {
+    FoundEntry found;
+    StoreLockGuard lock(g_app.store);
+    found.entry = g_app.store->Find(key.c_str(), true);
+    if (found.entry) {
+        found.asksEveryTime = (found.entry->flags & FlagEveryTime) != 0;
+        found.notation = FormatNotationString(KindRuby, found.entry->key, found.entry->ruby);
+    }
+    return found;
+}
+
+// Pastes the dialog's output, followed by the rest of the selection, into
+// the editor and puts the clipboard back.
 void PasteOutput(const RubyJob& job) {
-    const int wait = g_settings.keyDownWait;
+    const EditorWait wait = CurrentEditorWait();
+    const DWORD patience = wait.events ? static_cast<DWORD>(wait.timeoutMs) : kClipboardBriefMs;
     ClipboardExchange exchange;
-    ClipboardOpen clipboard;
+    ClipboardOpen clipboard(patience);
     if (!clipboard.ok) return;
     SavedClipboard saved;
     SaveClipboard(saved);
-    if (job.outputText && PutClipboardText(job.outputText)) {
+    if (job.outputText) {
         clipboard.Close();
-        Sleep(wait > 0 ? static_cast<DWORD>(wait) : 0);
-        InjectKey(job.targetWindow, job.pasteKey, wait);
+        PasteIntoEditor(job.targetWindow, job.pasteKey, ToWide(job.outputText) + job.tail, wait, true);
         clipboard.Reopen();
     }
     if (clipboard.ok) RestoreClipboard(saved);
@@ -35,14 +57,20 @@ void PasteOutput(const RubyJob& job) {
 void DeliverDialogResult(const RubyJob& job, int result) {
     if (result != 0)
         PasteOutput(job);
-    else if (g_settings.getKeyString == 1)
-        InjectKey(job.targetWindow, job.undoKey, g_settings.keyDownWait);  // give back the cut text
+    else if (job.capturedByCut)
+        InjectKey(job.targetWindow, job.undoKey, CurrentEditorWait());  // give back the cut text
 }
 
 // Hands the request to a ruby dialog thread; false when no thread runs it.
-bool OpenRubyDialog(Entry* found, const std::string& key, HWND target, HWND owner) {
+bool OpenRubyDialog(Entry* found, const CapturedSelection& selection, bool capturedByCut, HWND target, HWND owner) {
     EntryStore& store = *g_app.store;
-    Entry* entry = found ? store.CopyEntry(found) : store.NewEntry(g_settings.defaultFlags, key.c_str(), "");
+    Entry* entry = nullptr;
+    if (found) {
+        StoreLockGuard lock(g_app.store);
+        entry = store.CopyEntry(found);
+    } else {
+        entry = store.NewEntry(g_settings.defaultFlags, selection.key.c_str(), "");
+    }
     if (!entry) return false;
     auto* job = new (std::nothrow) RubyJob;
     if (!job) {
@@ -55,79 +83,89 @@ bool OpenRubyDialog(Entry* found, const std::string& key, HWND target, HWND owne
     job->ownerWindow = owner;
     job->pasteKey = g_app.shared->pasteKey;
     job->undoKey = g_app.shared->undoKey;
+    job->capturedByCut = capturedByCut ? 1 : 0;
+    job->tail = selection.tail;
     job->afterDialog = DeliverDialogResult;
     return StartRubyDialogThread(job);
 }
 
-// Puts the entry's ruby notation on the clipboard and pastes it.
-void PasteImmediately(Entry* found, HWND target, ClipboardOpen& clipboard) {
-    std::string notation;
-    {
-        // A dialog thread may be rewriting this entry's ruby right now.
-        StoreLockGuard lock(g_app.store);
-        notation = FormatNotationString(KindRuby, found->key, found->ruby);
-    }
-    if (!clipboard.ok || !PutClipboardText(notation)) return;
-    clipboard.Close();
-    InjectKey(target, g_app.shared->pasteKey, g_settings.keyDownWait);
-    MoveEntryRowToTop(found);
-    clipboard.Reopen();
+void RestoreSaved(SavedClipboard& saved, DWORD patience) {
+    ClipboardOpen clipboard(patience);
+    if (clipboard.ok) RestoreClipboard(saved);
 }
 
-// Everything between taking and releasing the clipboard mutex; true when a
-// dialog thread took over the request.
-bool ExchangeClipboard(HWND target, HWND owner, int keyNumber) {
+struct Exchanged {
+    bool dialog = false;  // a dialog thread took over the request
+    ConversionEnd end = ConversionEnd::Ended;
+};
+
+// Everything between taking and releasing the clipboard mutex.
+Exchanged ExchangeClipboard(HWND target, HWND owner, int keyNumber) {
     ClipboardExchange exchange;
     const SharedBlock& shared = *g_app.shared;
-    const int wait = g_settings.keyDownWait;
+    const EditorWait wait = CurrentEditorWait();
+    // With events, the editor or a clipboard viewer may hold the clipboard a
+    // little longer than a moment; the fixed mode keeps its short patience.
+    const DWORD patience = wait.events ? static_cast<DWORD>(wait.timeoutMs) : kClipboardBriefMs;
+    Exchanged result;
 
-    if (keyNumber == 3 && (shared.selWordKey.vk != 0 || shared.selWordKey.modifiers != 0))
-        InjectKey(target, shared.selWordKey, wait);
+    if (keyNumber == 3 && (shared.selWordKey.vk != 0 || shared.selWordKey.modifiers != 0) &&
+        InjectKey(target, shared.selWordKey, wait) == KeyOutcome::TimedOut)
+        return result;
 
     SavedClipboard saved;
     {
-        ClipboardOpen clipboard;
-        if (clipboard.ok) {
-            SaveClipboard(saved);
-            EmptyClipboard();
-        }
+        // The capture key overwrites the clipboard: without a copy of what
+        // the user had there, nothing is sent to the editor.
+        ClipboardOpen clipboard(patience);
+        if (!clipboard.ok) return result;
+        SaveClipboard(saved);
+        EmptyClipboard();
     }
 
-    KeyCombo capture = g_settings.getKeyString == 1 ? shared.cutKey : shared.copyKey;
-    if (!InjectKey(target, capture, wait)) {
+    const bool byCut = g_settings.getKeyString == 1;
+    if (CaptureSelection(target, byCut ? shared.cutKey : shared.copyKey, wait) != KeyOutcome::Handled) {
         // Nothing was captured; what the user had copied goes back rather
         // than being lost with the request.
-        ClipboardOpen clipboard;
-        if (clipboard.ok) RestoreClipboard(saved);
-        return false;
+        RestoreSaved(saved, patience);
+        return result;
     }
 
-    ClipboardOpen clipboard;
-    std::string text;
-    bool haveText = clipboard.ok && ReadClipboardKeyText(g_settings.maxStringLen, text);
-    std::string key(SelectionKey(text, g_settings.maxStringLen));
-    Entry* found = haveText ? g_app.store->Find(key.c_str(), true) : nullptr;
+    ClipboardOpen clipboard(patience);
+    CapturedSelection selection;
+    bool haveText = clipboard.ok && ReadClipboardSelection(g_settings.maxStringLen, selection);
+    if (haveText && !selection.exact) {
+        if (clipboard.ok) RestoreClipboard(saved);
+        result.end = ConversionEnd::NotShiftJis;
+        return result;
+    }
+    FoundEntry found = haveText ? LookUp(selection.key) : FoundEntry{};
 
-    bool dialog = false;
-    if (UseImmediateOutput(found != nullptr, found && (found->flags & FlagEveryTime) != 0, keyNumber,
-                           g_settings.unuseEveryTime))
-        PasteImmediately(found, target, clipboard);
-    else
-        dialog = OpenRubyDialog(found, key, target, owner);
+    if (UseImmediateOutput(found.entry != nullptr, found.asksEveryTime, keyNumber, g_settings.unuseEveryTime)) {
+        clipboard.Close();
+        std::wstring text = ToWide(found.notation) + selection.tail;
+        if (PasteIntoEditor(target, shared.pasteKey, text, wait) == KeyOutcome::Handled)
+            MoveEntryRowToTop(found.entry);
+        clipboard.Reopen();
+    } else {
+        result.dialog = OpenRubyDialog(found.entry, selection, byCut, target, owner);
+    }
 
     if (clipboard.ok) RestoreClipboard(saved);
-    return dialog;
+    return result;
 }
 
 }  // namespace
 
-void RunConversionRequest(HWND target, HWND owner, int keyNumber) {
-    if (!target || !owner) return;
+ConversionEnd RunConversionRequest(HWND target, HWND owner, int keyNumber) {
+    if (!target || !owner) return ConversionEnd::Ended;
     // A request that arrives during another exchange is dropped: waiting here
     // would stall the main window while a dialog thread pastes.
     if (g_app.idle == 0) {
         ClearOwnerEntry(owner);
-        return;
+        return ConversionEnd::Ended;
     }
-    if (!ExchangeClipboard(target, owner, keyNumber)) ClearOwnerEntry(owner);
+    Exchanged exchanged = ExchangeClipboard(target, owner, keyNumber);
+    if (!exchanged.dialog) ClearOwnerEntry(owner);
+    return exchanged.end;
 }

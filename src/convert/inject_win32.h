@@ -5,16 +5,29 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 
+#include "convert/editor_wait_win32.h"
 #include "hook/key_combo.h"
 
-// Attaches to the target's input when it belongs to another thread, waits,
-// sets the key state for the combination, posts the key-down, waits again,
-// puts back the key state with the key and its modifiers released, and
-// detaches. Nonzero when the key was posted, 0 when not (nothing is done and
-// no time spent when the input cannot be attached).
-int InjectKey(HWND target, uint8_t vk, uint8_t modifiers, int waitMs);
+enum class KeyOutcome {
+    NotPosted,  // the input could not be attached or the key not set: nothing reached the editor
+    Handled,    // the editor's thread has taken the key (or the caller's event came)
+    TimedOut,   // the editor did not take the key within the time-out
+};
 
-inline int InjectKey(HWND target, KeyCombo key, int waitMs) {
-    return InjectKey(target, key.vk, key.modifiers, waitMs);
-}
+// Attaches to the target's input when it belongs to another thread, sets the
+// key state for the combination and posts the key-down. The key state stays
+// until the editor's thread has taken the key (or done() holds, the caller's
+// own sign of the key's effect), and only then is the editor's previous state
+// put back with the key and every modifier released. In fixed mode the
+// KeyDownWait sleeps come before and after the post as well. At a time-out
+// the request is over for the caller, but the state is still kept until the
+// editor takes the key, so that a late key never arrives without its
+// modifiers. A window of the calling thread is served without attaching or
+// waiting: its key waits in this thread's own queue.
+KeyOutcome InjectKey(HWND target, KeyCombo key, const EditorWait& wait, const std::function<bool()>& done = {});
+
+// Waits until the window's thread has taken what was posted to it before the
+// call, or done() holds; false at the time-out or when the window is gone.
+bool WaitUntilTaken(HWND target, int timeoutMs, const std::function<bool()>& done = {});

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "base/app_state_win32.h"
-#include "base/settings.h"
+#include "base/ini_write_win32.h"
 #include "base/open_dialogs_win32.h"
+#include "base/settings.h"
 #include "entrylist/choose_data_file_win32.h"
 #include "dict/entry_store.h"
 #include "entrylist/entry_list_win32.h"
@@ -41,16 +42,21 @@ bool SaveAndChoose(HWND mainWindow, bool save, const wchar_t* title, char (&path
 
 // Closes every open ruby dialog as cancelled (each discards its working
 // entry), then empties the list and the store in this order, so that no row
-// outlives its entry.
-void LetGoOfTheOpenFile() {
+// outlives its entry. The conversion dialogs on their own threads went on
+// while the file dialog was open: what one confirmed meanwhile belongs to the
+// file being left, which is saved once more first. False, with that file
+// still open, when this save is refused or fails.
+bool LetGoOfTheOpenFile() {
     CancelAllDialogs();
+    if (!g_app.store->Save()) return false;
     if (g_app.listView) SendMessageW(g_app.listView, LVM_DELETEALLITEMS, 0, 0);
     g_app.store->Clear();
+    return true;
 }
 
-void RememberDataFile(const char* path) {
+void RememberDataFile(HWND mainWindow, const char* path) {
     const char* ini = g_dataFileCommandSeams.iniPath ? g_dataFileCommandSeams.iniPath : IniPath();
-    SaveDataFileName(ini, path);
+    WriteIniOrAsk(mainWindow, ini, [ini, path] { return SaveDataFileName(ini, path); });
     CopyPath(g_settings.dataFile, path);
 }
 
@@ -60,9 +66,9 @@ void NewDataFile(HWND mainWindow) {
     char path[StoreFileNameSize];
     if (!SaveAndChoose(mainWindow, true, L"新規データファイルを作成", path)) return;
     WaitCursor wait(mainWindow);
-    LetGoOfTheOpenFile();
+    if (!LetGoOfTheOpenFile()) return;
     g_app.store->SetFileName(path);
-    RememberDataFile(path);
+    RememberDataFile(mainWindow, path);
     RefillList(true);
 }
 
@@ -70,8 +76,8 @@ void OpenDataFile(HWND mainWindow) {
     char path[StoreFileNameSize];
     if (!SaveAndChoose(mainWindow, false, L"既存データファイルを開く", path)) return;
     WaitCursor wait(mainWindow);
-    LetGoOfTheOpenFile();
+    if (!LetGoOfTheOpenFile()) return;
     if (!g_app.store->Load(path)) return;
-    RememberDataFile(path);
+    RememberDataFile(mainWindow, path);
     RefillList(true);
 }

@@ -1,7 +1,8 @@
 // The "ファイル(&F)" menu's data-file commands: start a new, empty data file
 // or switch to an existing one. Both save the current dictionary first,
-// close every open ruby dialog, empty the list and the store, and take up
-// the chosen file; the DataFile setting then names it for the next start.
+// close every open ruby dialog once the file is chosen, save again what a
+// dialog confirmed meanwhile, empty the list and the store, and take up the
+// chosen file; the DataFile setting then names it for the next start.
 #pragma once
 
 #include <windows.h>

@@ -15,12 +15,32 @@ namespace {
 // the hook thread alone.
 bool g_swallowed[256];
 
+bool Held(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
+
 uint8_t HeldModifiers() {
     uint8_t held = 0;
-    if (GetAsyncKeyState(VK_SHIFT) & 0x8000) held |= KeyModShift;
-    if (GetAsyncKeyState(VK_CONTROL) & 0x8000) held |= KeyModCtrl;
-    if (GetAsyncKeyState(VK_MENU) & 0x8000) held |= KeyModAlt;
+    if (Held(VK_SHIFT)) held |= KeyModShift;
+    if (Held(VK_CONTROL)) held |= KeyModCtrl;
+    if (Held(VK_MENU)) held |= KeyModAlt;
     return held;
+}
+
+// A virtual key that no layout assigns and no program acts on.
+constexpr WORD kUnassignedKey = 0xE8;
+
+// With the conversion key swallowed, the editor would see Alt (or Win)
+// pressed and released with nothing in between and open its menu bar (or
+// the system its start menu). A press of an unassigned key while the
+// modifier is still down makes it a combination again.
+void MaskModifierTap() {
+    if (!Held(VK_MENU) && !Held(VK_LWIN) && !Held(VK_RWIN)) return;
+    INPUT inputs[2] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = kUnassignedKey;
+    }
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, inputs, sizeof(INPUT));
 }
 
 // The window's title in Shift-JIS, matched against the configured one.
@@ -92,6 +112,7 @@ bool OnKeyDown(const KBDLLHOOKSTRUCT& event) {
         !PostMessageW(HwndFromShared(block.mainWindow), block.messages[key],
                       reinterpret_cast<WPARAM>(KeyTarget(foreground)), reinterpret_cast<LPARAM>(foreground)))
         ReleaseOwner(slot);  // no request will end and clear the entry
+    MaskModifierTap();
     return true;
 }
 

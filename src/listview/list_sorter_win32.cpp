@@ -13,15 +13,18 @@ namespace {
 
 // The lists whose procedure the sorter's has taken, each with its sorter and
 // the list's own procedure. Only the lists' own thread (the main thread)
-// attaches, detaches and looks up.
+// attaches, detaches and looks up. The table is never destroyed: sorters with
+// static lifetime let go of their lists in their destructors, and a list
+// destroyed at exit still calls the sorter's procedure, both possibly after
+// the other objects of static lifetime are gone.
 struct Attachment {
     HWND list;
     ListViewSorter* sorter;  // null once it has let go while still in the chain
     WNDPROC listProc;
 };
 std::vector<Attachment>& Attachments() {
-    static std::vector<Attachment> attachments;
-    return attachments;
+    static auto* attachments = new std::vector<Attachment>;
+    return *attachments;
 }
 
 Attachment* FindAttachment(HWND list) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "dict/entry_store.h"
 #include "hook/key_combo.h"
@@ -28,6 +29,8 @@ struct RubyJob {
     int32_t outputCapacity = 0;
     WNDPROC savedEditProc = nullptr;
     int32_t cutCount = 0;
+    int32_t capturedByCut = 0;     // 1 when the selection was cut: a cancel undoes it
+    std::wstring tail;             // the selection after the key, pasted back after the output
     // Called on the dialog's thread once the dialog has closed, with its
     // result (1 after OK); the conversion request pastes from here.
     void (*afterDialog)(const RubyJob& job, int result) = nullptr;

@@ -8,6 +8,7 @@
 #include "base/app_state_win32.h"
 #include "base/dpi_win32.h"
 #include "base/foreground_win32.h"
+#include "base/ini_write_win32.h"
 #include "base/settings.h"
 #include "res/resource.h"
 #include "settings/sheet_copy.h"
@@ -116,6 +117,6 @@ int ShowSettingsSheet(HWND owner) {
     if (!confirmed) return 0;
     StoreSheetSection(g_sheet.working, *g_app.shared);
     g_settings.getKeyString = g_sheet.getKeyString;
-    SaveSheetSettings(IniPath(), g_settings, *g_app.shared);
+    WriteIniOrAsk(owner, IniPath(), [] { return SaveSheetSettings(IniPath(), g_settings, *g_app.shared); });
     return 1;
 }

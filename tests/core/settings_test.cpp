@@ -54,6 +54,8 @@ TEST_F(SettingsTest, WithoutAFileEveryKeyTakesItsDefault) {
     EXPECT_EQ(settings.maxStringLen, 50u);
     EXPECT_EQ(settings.maxDataSave, 10000u);
     EXPECT_EQ(settings.keyDownWait, 100);
+    EXPECT_EQ(settings.waitForEditor, 1);
+    EXPECT_EQ(settings.editorTimeout, 2000);
     EXPECT_EQ(settings.unuseEveryTime, 0);
     EXPECT_EQ(settings.defaultFlags, 0);
     EXPECT_EQ(settings.rubyType, 0);
@@ -112,6 +114,26 @@ TEST_F(SettingsTest, LimitsAreClamped) {
         EXPECT_EQ(settings.maxStringLen, c.maxStringLen) << c.line;
         EXPECT_EQ(settings.maxDataSave, c.maxDataSave) << c.line;
         EXPECT_EQ(settings.keyDownWait, c.keyDownWait) << c.line;
+    }
+}
+
+TEST_F(SettingsTest, EditorWaitsAreReadAndTheTimeoutIsBounded) {
+    const struct {
+        const char* lines;
+        int waitForEditor, editorTimeout;
+    } cases[] = {
+        {"WaitForEditor=0\r\nEditorTimeout=500\r\n", 0, 500},
+        {"WaitForEditor=7\r\nEditorTimeout=99\r\n", 1, 100},
+        {"WaitForEditor=1\r\nEditorTimeout=100\r\n", 1, 100},
+        {"EditorTimeout=10000\r\n", 1, 10000},
+        {"EditorTimeout=10001\r\n", 1, 10000},
+        {"EditorTimeout=-5\r\n", 1, 100},
+        {"WaitForEditor=x\r\nEditorTimeout=x\r\n", 0, 100},
+    };
+    for (const auto& c : cases) {
+        LoadLines(c.lines);
+        EXPECT_EQ(settings.waitForEditor, c.waitForEditor) << c.lines;
+        EXPECT_EQ(settings.editorTimeout, c.editorTimeout) << c.lines;
     }
 }
 

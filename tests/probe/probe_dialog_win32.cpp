@@ -100,6 +100,12 @@ int DialogCommand(const std::wstring& name, const Args& args) {
         if (args.size() < 3) return ProbeUsage;
         return SetControlText(dialog, static_cast<int>(id), args[2]) ? ProbeOk : ProbeNo;
     }
+    if (name == L"dialog-text") {
+        HWND control = GetDlgItem(dialog, static_cast<int>(id));
+        if (!control) return ProbeNo;
+        PrintLine(WindowTextOf(control));
+        return ProbeOk;
+    }
     if (name == L"dialog-click") {
         HWND button = GetDlgItem(dialog, static_cast<int>(id));
         return button && PostMessageW(button, BM_CLICK, 0, 0) ? ProbeOk : ProbeNo;

@@ -2,6 +2,8 @@
 // megabyte of garbage on the clipboard, so that the program reads garbage as
 // the selection. It answers Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+Z and reports each
 // on its own line.
+// busy-editor: a plain editor (an edit control, which copies, cuts and pastes
+// by itself) whose message loop is busy for a while before each key message.
 #include <string>
 
 #include "probe_win32.h"
@@ -78,17 +80,19 @@ LRESULT CALLBACK FakeEditorProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 int FakeEditorCommand(const std::wstring& name, const Args& args) {
-    if (name != L"fake-editor") return -1;
-    long seconds = 0;
+    if (name != L"fake-editor" && name != L"busy-editor") return -1;
+    const bool busy = name == L"busy-editor";
+    long seconds = 0, delay = 0;
     if (args.size() < 3 || !ParseInt(args[2], seconds)) return ProbeUsage;
+    if (busy && (!ParseInt(args[1], delay) || delay < 0)) return ProbeUsage;
     g_state.kind = args[1];
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = FakeEditorProc;
     wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kClass;
+    wc.lpszClassName = busy ? L"YomixProbeBusyEditor" : kClass;
     RegisterClassExW(&wc);
-    HWND window = CreateWindowExW(0, kClass, args[0].c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400, 200,
+    HWND window = CreateWindowExW(0, wc.lpszClassName, args[0].c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400, 200,
                                   nullptr, nullptr, wc.hInstance, nullptr);
     if (!window) return ProbeNo;
     g_state.edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 400, 200, window,
@@ -100,7 +104,8 @@ int FakeEditorCommand(const std::wstring& name, const Args& args) {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (msg.message == WM_TIMER && msg.hwnd == window) break;
-        if (HandleKey(msg)) continue;
+        if (busy && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)) Sleep(static_cast<DWORD>(delay));
+        if (!busy && HandleKey(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -26,15 +26,19 @@ const wchar_t kUsage[] =
     L"  window-exists CLASS|TITLE | window-visible CLASS|TITLE | window-title CLASS|TITLE\n"
     L"  wait-window CLASS|TITLE SECONDS   waits until it is visible\n"
     L"  wait-exists CLASS|TITLE SECONDS | wait-gone CLASS|TITLE SECONDS | windows TITLE\n"
+    L"  keystate CLASS|TITLE|HWND   the modifiers the window's thread reads as pressed, or \"none\"\n"
+    L"  hidden-at CLASS|TITLE|HWND SECONDS   prints the epoch ms when the window was hidden or gone\n"
     L"  send-command CLASS|TITLE ID | foreground | epoch-ms\n"
     L"  window-pid CLASS|TITLE | pid-alive PID | terminate CLASS|TITLE|HWND | centre CLASS|TITLE|HWND\n"
     L"  window-geometry CLASS|TITLE|HWND   the window's rectangle as WIDTHxHEIGHT+X+Y\n"
     L"  load-library NAME   loads a library by name with the default search order; prints its path\n"
     L"  fake-editor TITLE GARBAGE-KIND SECONDS   an editor whose copy key yields garbage\n"
-    L"  dialog-info TITLE | dialog-settext TITLE ID TEXT | dialog-click TITLE ID | dialog-command TITLE ID\n"
-    L"  dialog-page TITLE INDEX   shows that page of a property sheet\n"
+    L"  busy-editor TITLE DELAY-MS SECONDS   an editor busy DELAY-MS before each key message\n"
+    L"  dialog-info TITLE | dialog-text TITLE ID | dialog-settext TITLE ID TEXT | dialog-click TITLE ID\n"
+    L"  dialog-command TITLE ID | dialog-page TITLE INDEX (shows that page of a property sheet)\n"
     L"  list-rows CLASS|TITLE|HWND [ID]   one line per row of the window's list, columns tab-separated\n"
-    L"  list-columns CLASS|TITLE|HWND [ID]   the widths of the list's columns, tab-separated\n";
+    L"  list-columns CLASS|TITLE|HWND [ID]   the widths of the list's columns, tab-separated\n"
+    L"  hold-file PATH SECONDS   holds the file open as an editor does (no delete sharing); prints \"held\"\n";
 
 }  // namespace
 
@@ -81,7 +85,8 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring name = argv[1];
     Args args(argv + 2, argv + argc);
     int (*const groups[])(const std::wstring&, const Args&) = {NotepadCommand, ClipboardCommand, DialogCommand,
-                                                               WindowCommand, FakeEditorCommand, ListCommand};
+                                                               WindowCommand, FakeEditorCommand, ListCommand,
+                                                               HoldFileCommand};
     for (auto group : groups) {
         int result = group(name, args);
         if (result != -1) return result;

@@ -48,3 +48,4 @@ int DialogCommand(const std::wstring& name, const Args& args);
 int WindowCommand(const std::wstring& name, const Args& args);
 int FakeEditorCommand(const std::wstring& name, const Args& args);
 int ListCommand(const std::wstring& name, const Args& args);
+int HoldFileCommand(const std::wstring& name, const Args& args);

@@ -34,13 +34,13 @@ HWND FindTopWindow(const std::wstring& classOrTitle) {
 
 std::wstring WindowTextOf(HWND window) {
     // WM_GETTEXT crosses processes; a timeout keeps a hung window from
-    // hanging the script.
+    // hanging the script. A window that is merely busy is waited for.
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return {};
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 5000, &length)) return {};
     std::wstring text(length + 1, L'\0');
     DWORD_PTR got = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                        5000, &got);
+    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL, 5000,
+                        &got);
     text.resize(got < length ? got : length);
     return text;
 }
@@ -123,6 +123,23 @@ int WindowCommand(const std::wstring& name, const Args& args) {
                   std::to_wstring(r.left) + L"+" + std::to_wstring(r.top));
         return ProbeOk;
     }
+    if (name == L"keystate") {
+        // Which modifiers the window's thread reads as pressed: sharing its
+        // input for a moment shows its key state.
+        HWND window = FindTopWindow(args[0]);
+        DWORD thread = window ? GetWindowThreadProcessId(window, nullptr) : 0;
+        if (!thread || !AttachThreadInput(GetCurrentThreadId(), thread, TRUE)) return ProbeNo;
+        std::wstring pressed;
+        const struct {
+            int vk;
+            const wchar_t* name;
+        } keys[] = {{VK_SHIFT, L"shift"}, {VK_CONTROL, L"ctrl"}, {VK_MENU, L"alt"}};
+        for (const auto& k : keys)
+            if (GetKeyState(k.vk) & 0x8000) pressed += pressed.empty() ? k.name : std::wstring(L" ") + k.name;
+        AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
+        PrintLine(pressed.empty() ? L"none" : pressed);
+        return ProbeOk;
+    }
     if (name == L"window-exists" || name == L"window-visible") {
         HWND window = FindTopWindow(args[0]);
         if (!window || (name == L"window-visible" && !IsWindowVisible(window))) return ProbeNo;
@@ -140,6 +157,19 @@ int WindowCommand(const std::wstring& name, const Args& args) {
     }
     if (name == L"wait-exists") return WaitFor(value, [&] { return FindTopWindow(args[0]) != nullptr; }) ? ProbeOk : ProbeNo;
     if (name == L"wait-gone") return WaitFor(value, [&] { return FindTopWindow(args[0]) == nullptr; }) ? ProbeOk : ProbeNo;
+    if (name == L"hidden-at") {
+        // The moment the window is hidden or gone, in epoch ms, polled closely;
+        // the first line tells the script that polling has begun.
+        HWND window = FindTopWindow(args[0]);
+        PrintLine(L"waiting");
+        ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(value) * 1000;
+        while (window && IsWindow(window) && IsWindowVisible(window)) {
+            if (GetTickCount64() >= deadline) return ProbeNo;
+            Sleep(1);
+        }
+        PrintLine(std::to_wstring(EpochMilliseconds()));
+        return ProbeOk;
+    }
     if (name == L"send-command") {
         HWND window = FindTopWindow(args[0]);
         if (!window) return ProbeNo;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end: conversions in Wine's notepad with real key presses. Immediate
 # output, the ruby dialog (OK, Cancel, key 2, every-time entries, an empty
-# selection), cut capture with undo, garbage on the clipboard, two dialogs at
-# once and the program's end, a second start, and the time an immediate
-# conversion takes.
+# selection), selections over a line end and outside Shift-JIS, cut capture
+# with undo, garbage on the clipboard, the fixed waits of WaitForEditor 0,
+# two dialogs at once and the program's end, a second start, and the time an
+# immediate conversion takes.
 set -u
 : "${YOMIX_ROOT:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 # shellcheck source=tests/scripts/lib/e2e.sh
@@ -49,6 +50,51 @@ close_dialog() {  # close_dialog HANDLE BUTTON
     probe wait-gone "$1" 15
 }
 
+# Times five conversions from the key press to the pasted text and prints
+# the median; checks that every one pasted.
+timed_conversions() {  # timed_conversions NOTEPAD LABEL
+    local np=$1 label=$2 latencies=() out waiter t0 t1 median
+    for _ in 1 2 3 4 5; do
+        probe settext 漢字 "$np"
+        e2e_focus "$np"
+        probe select 0 2 "$np"
+        out=$(mktemp)
+        probe wait-text 《かんじ》 10 "$np" >"$out" &
+        waiter=$!
+        e2e_until 100 0.02 grep -q waiting "$out"
+        t0=$(date +%s%3N)
+        e2e_key F12
+        wait "$waiter"
+        t1=$(tail -n 1 "$out")
+        rm -f "$out"
+        [[ $t1 =~ ^[0-9]+$ ]] && latencies+=($((t1 - t0)))
+    done
+    if [ ${#latencies[@]} -gt 0 ]; then
+        median=$(printf '%s\n' "${latencies[@]}" | sort -n | sed -n "$(((${#latencies[@]} + 1) / 2))p")
+        echo "figure: key press to pasted text, $label, ${#latencies[@]} runs:" \
+            "$(printf '%s\n' "${latencies[@]}" | sort -n | tr '\n' ' ')ms; median ${median} ms" \
+            "(tests/measure/exchange.sh measures both modes at length)"
+    fi
+    e2e_check "every timed conversion pasted ($label)" test ${#latencies[@]} -eq 5
+}
+
+# Key 2 on a stored word selected with the next line: the dialog shows the
+# word only, and OK pastes its notation with the line end and the line after.
+dialog_over_line_end() {  # dialog_over_line_end NOTEPAD WORD NEXT-LINE READING LABEL-PREFIX
+    local np=$1 word=$2 next=$3 reading=$4 label=$5 dlg
+    probe settext "$word"$'\r\n'"$next" "$np"
+    e2e_focus "$np"
+    probe select 0 $((${#word} + 2 + ${#next})) "$np"
+    e2e_key shift+F12
+    dlg=$(open_dialog "$RUBY_DIALOG")
+    e2e_expect "${label}a selection over a line end shows its first line in the dialog" "$word" \
+        "$(dialog_field "$(probe dialog-info "$dlg")" key)"
+    close_dialog "$dlg" 1 >/dev/null
+    probe wait-text "《$reading》" 10 "$np" >/dev/null
+    e2e_expect "${label}OK pastes the notation and keeps the second line" "$word《$reading》"$'\r\n'"$next" \
+        "$(probe text "$np")"
+}
+
 # Nothing may arrive for a while after a request that must paste nothing.
 text_stays() {
     local np=$1 expected=$2
@@ -77,34 +123,23 @@ xdotool type --delay 50 abc
 probe wait-text "》abc" 10 "$NP" >/dev/null
 e2e_expect "letters typed right after a conversion arrive as letters" 今日は漢字《かんじ》abcの日 "$(probe text "$NP")"
 
-# Time from the key press to the pasted text. A request sleeps 4 x KeyDownWait
-# = 400 ms around the copy and paste keys; the paste key is handled during
-# the last of those sleeps, so 300 ms of them lie before the text appears.
-latencies=()
-for _ in 1 2 3 4 5; do
-    probe settext 漢字 "$NP"
-    e2e_focus "$NP"
-    probe select 0 2 "$NP"
-    out=$(mktemp)
-    probe wait-text 《かんじ》 10 "$NP" >"$out" &
-    waiter=$!
-    e2e_until 100 0.02 grep -q waiting "$out"
-    t0=$(date +%s%3N)
-    e2e_key F12
-    wait "$waiter"
-    t1=$(tail -n 1 "$out")
-    rm -f "$out"
-    [[ $t1 =~ ^[0-9]+$ ]] && latencies+=($((t1 - t0)))
-done
-if [ ${#latencies[@]} -gt 0 ]; then
-    sorted=$(printf '%s\n' "${latencies[@]}" | sort -n | tr '\n' ' ')
-    median=$(printf '%s\n' "${latencies[@]}" | sort -n | sed -n "$(((${#latencies[@]} + 1) / 2))p")
-    over=$(((median - 300) * 1000 / 300))
-    echo "figure: key press to pasted text, KeyDownWait 100, ${#latencies[@]} runs: ${sorted}ms;" \
-        "median ${median} ms; the request sleeps 400 ms, 300 ms before the paste key:" \
-        "$((median - 300)) ms ($((over / 10)).$((over % 10 < 0 ? -over % 10 : over % 10))%) above those (goal: within 5%)"
-fi
-e2e_check "every timed conversion pasted" test ${#latencies[@]} -eq 5
+timed_conversions "$NP" "WaitForEditor 1"
+
+# The key is the selection's first line; the rest goes back after the notation.
+probe settext $'漢字\r\n次の行' "$NP"
+e2e_focus "$NP"
+probe select 0 7 "$NP"
+e2e_key F12
+probe wait-text 《かんじ》 10 "$NP" >/dev/null
+e2e_expect "a selection over a line end keeps its second line" $'漢字《かんじ》\r\n次の行' "$(probe text "$NP")"
+
+# A character without a Shift-JIS form: nothing is replaced, no dialog opens.
+probe clip-set-multi
+before=$(probe clip-dump)
+convert "$NP" 漢字é 0 3 F12
+e2e_check "a selection outside Shift-JIS is left alone" text_stays "$NP" 漢字é
+e2e_check "and opens no dialog" test -z "$(probe windows ルビ入力)"
+e2e_check "and the clipboard comes back" clipboard_back "$before"
 
 probe clip-set-multi
 before=$(probe clip-dump)
@@ -123,6 +158,8 @@ close_dialog "$DLG" 1
 probe wait-text 今日《きょう》は漢字の日 10 "$NP" >/dev/null
 e2e_expect "OK pastes the notation" 今日《きょう》は漢字の日 "$(probe text "$NP")"
 e2e_check "clipboard comes back after the dialog's paste" clipboard_back "$before"
+
+dialog_over_line_end "$NP" 今日 は きょう ""
 
 convert "$NP" 今日は漢字の日 6 7 F12
 DLG=$(open_dialog "$RUBY_DIALOG")
@@ -234,6 +271,28 @@ DLG=$(open_dialog "$RUBY_DIALOG")
 e2e_expect "Add opens the dialog over the main window" "$(probe window-exists YOMIXMAIN)" \
     "$(dialog_field "$(probe dialog-info "$DLG")" owner)"
 e2e_check "command 40003 while Add's dialog is open ends the program" e2e_stop_yomix
+e2e_stop_notepads
+
+echo "== fixed waits (WaitForEditor 0)"
+e2e_run_dir convert-fixed
+FIXED=$E2E_DIR
+e2e_write_ini "$FIXED" "$TITLE_INI" MatchType=2 KeyDownWait=100 WaitForEditor=0 UseHotKey2=1
+e2e_write_data "$FIXED" $'0\t漢字\tかんじ'
+e2e_start_yomix "$FIXED" || exit 1
+e2e_start_notepad || exit 1
+NP=$E2E_NOTEPAD
+probe clip-set-multi
+before=$(probe clip-dump)
+convert "$NP" 今日は漢字の日 3 5 F12
+probe wait-text 今日は漢字《かんじ》の日 10 "$NP" >/dev/null
+e2e_expect "fixed waits: registered word is pasted as ruby" 今日は漢字《かんじ》の日 "$(probe text "$NP")"
+e2e_check "fixed waits: clipboard comes back" clipboard_back "$before"
+xdotool type --delay 50 abc
+probe wait-text "》abc" 10 "$NP" >/dev/null
+e2e_expect "fixed waits: letters typed next arrive as letters" 今日は漢字《かんじ》abcの日 "$(probe text "$NP")"
+timed_conversions "$NP" "WaitForEditor 0, KeyDownWait 100"
+dialog_over_line_end "$NP" 漢字 次の行 かんじ "fixed waits: "
+e2e_check "fixed waits: command 40003 ends the program" e2e_stop_yomix
 e2e_stop_notepads
 
 echo "== two dialogs at once, then the program ends"

@@ -61,6 +61,7 @@ e2e_check "the help's front page shows the version" \
     grep -q "バージョン $version" "$YOMIX_ROOT/build/win64/help/index.html"
 for f in Yomix.exe Yomix.dll yomix-tool.exe; do
     pe_check_hardening "$APP/$f"
+    pe_check_imports "$APP/$f"
 done
 
 echo "== the same bytes again"

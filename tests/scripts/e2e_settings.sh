@@ -32,6 +32,13 @@ text_stays() {
     [ "$(probe text "$np")" = "$expected" ]
 }
 
+# The first message box captioned "Yomix", as "HWND OWNER"; fails when none.
+yomix_box() {
+    local box
+    box=$(probe windows Yomix 2>/dev/null | head -n 1)
+    [ -n "$box" ] && echo "$box"
+}
+
 # Starts the program where it opens the sheet before its main loop; prints
 # the sheet's handle.
 start_to_sheet() {
@@ -117,12 +124,7 @@ e2e_check "a first start opens the sheet" test -n "$sheet"
 pid=$(probe window-pid YOMIXMAIN)
 probe dialog-command "$sheet" 2 >/dev/null
 e2e_check "Cancel closes the sheet" probe wait-gone "$SHEET" 15
-box=
-for _ in $(seq 75); do
-    box=$(probe windows Yomix 2>/dev/null | head -n 1)
-    [ -n "$box" ] && break
-    sleep 0.2
-done
+box=$(e2e_until 75 0.2 yomix_box)
 e2e_check "a message box says the start was given up" test -n "$box"
 e2e_expect "the box has no owner" 0x0 "${box#* }"
 probe dialog-click "${box%% *}" 1 >/dev/null
@@ -130,6 +132,31 @@ gone=no
 e2e_until 60 0.5 e2e_pid_gone "$pid" && gone=yes
 e2e_expect "the program ends after the message" yes "$gone"
 e2e_check "no title was written" test -z "$(ini_value "$CANCEL" Title 2>/dev/null)"
+
+# An editor holds Yomix.ini open, sharing reading and writing but not
+# deleting: the program still starts on the file's settings (no sheet). At
+# the end it cannot replace the file, says so, and writes it once the editor
+# has let go and the user retries.
+e2e_run_dir settings-held
+HELD=$E2E_DIR
+e2e_write_ini "$HELD" 'Title=" - メモ帳"'
+yx_wine_bg "$E2E_LANG" "$HELD/holder.log" "$E2E_PROBE" hold-file "$(yx_winpath "$HELD/Yomix.ini")" 120
+HOLDER=$YX_BG_PID
+e2e_until 50 0.2 grep -q held "$HELD/holder.log"
+e2e_start_yomix "$HELD"
+e2e_check "with the INI file held the program starts on its settings" e2e_title_names_data_file
+e2e_expect "and opens no settings sheet" "" "$(probe windows "$SHEET" 2>/dev/null)"
+probe send-command YOMIXMAIN 40003 >/dev/null
+box=$(e2e_until 75 0.2 yomix_box)
+e2e_check "a message says the settings could not be saved" test -n "$box"
+e2e_expect "nothing was written while the file was held" "" "$(ini_value "$HELD" RubyDlgWidth)"
+yx_wine_stop "$HOLDER"
+probe dialog-click "${box%% *}" 4 >/dev/null  # 再試行
+gone=no
+e2e_until 60 0.5 e2e_pid_gone "$E2E_YOMIX_PID" && gone=yes
+e2e_expect "after the retry the program ends" yes "$gone"
+e2e_expect "and the settings are written" 0 "$(ini_value "$HELD" RubyDlgWidth)"
+e2e_expect "the rest of the file stays" '" - メモ帳"' "$(ini_value "$HELD" Title)"
 
 e2e_stop_notepads
 e2e_finish

@@ -76,4 +76,32 @@ e2e_check "the program ends" e2e_stop_yomix
 e2e_expect "and is saved where it was shown" \
     "Left=760 Top=694 Width=520 Height=330 Maximized=0" "$(saved_placement "$E2E_DIR")"
 
+# A run that never shows the window leaves the placement of the last run
+# that did.
+e2e_run_dir window-unseen
+e2e_write_ini "$E2E_DIR" "$TITLE_INI" "Left=150" "Top=120" "Width=520" "Height=330" "Maximized=0"
+e2e_start_yomix "$E2E_DIR"
+e2e_check "the program ends" e2e_stop_yomix
+e2e_expect "a run that never showed the window keeps the saved placement" \
+    "Left=150 Top=120 Width=520 Height=330 Maximized=0" "$(saved_placement "$E2E_DIR")"
+
+# A data file that cannot be loaded: its message, then the program ends on
+# its own, cleanly, and writes nothing to the INI file.
+e2e_run_dir window-unloadable
+e2e_write_ini "$E2E_DIR" "$TITLE_INI" "Left=150" "Top=120" "Width=520" "Height=330" "Maximized=0"
+printf '0\tno\theader\r\n' >"$E2E_DIR/YomixData.tsv"
+cp "$E2E_DIR/Yomix.ini" "$E2E_DIR/Yomix.ini.before"
+yx_wine_bg "$E2E_LANG" "$E2E_DIR/yomix.log" "$E2E_DIR/Yomix.exe"
+UNLOADABLE_PID=$YX_BG_PID
+e2e_check "the data file's message is shown" probe wait-exists '#32770' 30
+probe dialog-click '#32770' 1 >/dev/null
+STATUS=124
+for _ in $(seq 100); do
+    kill -0 "$UNLOADABLE_PID" 2>/dev/null || { wait "$UNLOADABLE_PID"; STATUS=$?; break; }
+    sleep 0.2
+done
+e2e_expect "after the message the program ends with status 0" 0 "$STATUS"
+e2e_check "the INI file is left as it was" cmp "$E2E_DIR/Yomix.ini.before" "$E2E_DIR/Yomix.ini"
+e2e_expect "nothing went wrong on the way out" "" "$(grep -i -e exception -e 'page fault' "$E2E_DIR/yomix.log")"
+
 e2e_finish

@@ -104,6 +104,9 @@ TEST_F(ConversionDialog, NewWordOpensOnANewEntryWithTheDefaultFlags) {
     // The request is over for the main thread; the editor stays listed until the dialog closes.
     EXPECT_EQ(g_app.idle, 1);
     EXPECT_EQ(scope.block.owners[4], HwndToShared(editor.window()));
+    // The capture was a copy: switching to cut meanwhile must not make the
+    // cancel undo some unrelated edit.
+    g_settings.getKeyString = 1;
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     ExpectRequestEnded();
     EXPECT_EQ(VirtualKeys(editor), (std::vector<WPARAM>{'C'}));  // copied, so no undo
@@ -114,18 +117,21 @@ TEST_F(ConversionDialog, NewWordOpensOnANewEntryWithTheDefaultFlags) {
 TEST_F(ConversionDialog, OkPastesTheOutputAndPutsTheClipboardBack) {
     PutSeveralFormats();
     std::vector<ClipboardFormatData> before = SnapshotClipboard();
-    editor.SetSelection(L"漢字");
+    // A selection over a line end: the dialog shows the key only, and the
+    // rest goes back after the output.
+    editor.SetSelection(L"漢字\r\n二行目");
     // Key 2 asks even for a stored entry; the dialog works on a copy of it.
     RunConversionRequest(editor.window(), editor.window(), 2);
     HWND dialog = WaitForRubyDialog();
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ControlText(dialog, 1004), L"漢字");
     EXPECT_EQ(ControlText(dialog, 1007), L"かんじ");
     EXPECT_EQ(IsDlgButtonChecked(dialog, 1010), BST_CHECKED);  // the stored direct-output flag
     CheckDlgButton(dialog, 1010, BST_UNCHECKED);
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1010, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1010)));
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return !editor.Pasted().empty(); }));
-    EXPECT_EQ(editor.Pasted(), L"漢字《かんじ》");
+    EXPECT_EQ(editor.Pasted(), L"漢字《かんじ》\r\n二行目");
     ExpectRequestEnded();
     EXPECT_EQ(VirtualKeys(editor), (std::vector<WPARAM>{'C', 'V'}));
     EXPECT_TRUE(SnapshotClipboard() == before);
@@ -142,6 +148,8 @@ TEST_F(ConversionDialog, CancelAfterACutGivesTheTextBackOnce) {
     RunConversionRequest(editor.window(), editor.window(), 1);
     HWND dialog = WaitForRubyDialog();
     ASSERT_NE(dialog, nullptr);
+    // What counts is how this selection was captured, not the setting now.
+    g_settings.getKeyString = 0;
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(WaitUntil([&] { return editor.Keys().size() == 2; }));
     ExpectRequestEnded();

@@ -88,9 +88,9 @@ HDC StartMetafileDrawing(HDC dc) {
 
 }  // namespace
 
-FakeEditor::FakeEditor() {
+FakeEditor::FakeEditor(bool visible) {
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    thread_ = std::thread(&FakeEditor::Run, this, ready);
+    thread_ = std::thread(&FakeEditor::Run, this, ready, visible);
     WaitForSingleObject(ready, 10000);
     CloseHandle(ready);
 }
@@ -100,7 +100,7 @@ FakeEditor::~FakeEditor() {
     thread_.join();
 }
 
-void FakeEditor::Run(HANDLE ready) {
+void FakeEditor::Run(HANDLE ready, bool visible) {
     static ATOM atom = [] {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
@@ -110,12 +110,18 @@ void FakeEditor::Run(HANDLE ready) {
         return RegisterClassExW(&wc);
     }();
     (void)atom;
-    window_ = CreateWindowExW(0, kEditorClass, L"Fake - Editor", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
-                              GetModuleHandleW(nullptr), this);
+    // A visible one is shown without being activated, as an editor behind
+    // another window: it paints but never takes the foreground.
+    window_ = visible ? CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kEditorClass, L"Fake - Editor",
+                                        WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), this)
+                      : CreateWindowExW(0, kEditorClass, L"Fake - Editor", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                        nullptr, nullptr, GetModuleHandleW(nullptr), this);
     SetEvent(ready);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (msg.message == kQuit) break;
+        if (msg.message == WM_KEYDOWN && keyDelay_ > 0) Sleep(keyDelay_);
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -150,7 +156,7 @@ void FakeEditor::HandleKey(WPARAM vk, LPARAM lParam) {
             CloseClipboard();
         }
         if (vk == 'X') selection_.clear();
-    } else if (vk == 'V') {
+    } else if (vk == 'V' && readsPaste_) {
         if (OpenClipboard(window_)) {
             pasted_ += ReadUnicodeText();
             CloseClipboard();
@@ -166,6 +172,12 @@ void FakeEditor::SetSelection(const std::wstring& text) {
 std::wstring FakeEditor::Pasted() {
     std::lock_guard<std::mutex> hold(lock_);
     return pasted_;
+}
+
+void FakeEditor::Forget() {
+    std::lock_guard<std::mutex> hold(lock_);
+    keys_.clear();
+    pasted_.clear();
 }
 
 std::vector<SeenKey> FakeEditor::Keys() {

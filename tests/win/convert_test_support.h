@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,22 +24,31 @@ struct SeenKey {
 
 class FakeEditor {
 public:
-    FakeEditor();
+    // A visible editor paints, which is how the program learns that its
+    // keys were taken; an invisible one only answers. Under Wine without a
+    // window manager a visible window costs about two seconds to close, so
+    // only the tests that need one make it.
+    explicit FakeEditor(bool visible = false);
     ~FakeEditor();
     FakeEditor(const FakeEditor&) = delete;
     FakeEditor& operator=(const FakeEditor&) = delete;
 
     HWND window() const { return window_; }
     void SetSelection(const std::wstring& text);
+    // A busy editor: its loop sleeps this long before each key message.
+    void SetKeyDelay(DWORD ms) { keyDelay_ = ms; }
+    // An editor whose paste key does not read the clipboard.
+    void SetReadsPaste(bool reads) { readsPaste_ = reads; }
     std::wstring Pasted();
     std::vector<SeenKey> Keys();
+    void Forget();  // of the keys and pastes seen so far
     // Which of Shift, Ctrl, Alt and vk the editor's thread reads as pressed now.
     SeenKey KeyStateNow(WPARAM vk);
 
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    void Run(HANDLE ready);
+    void Run(HANDLE ready, bool visible);
     void HandleKey(WPARAM vk, LPARAM lParam);
 
     HWND window_ = nullptr;
@@ -47,6 +57,8 @@ private:
     std::wstring selection_;
     std::wstring pasted_;
     std::vector<SeenKey> keys_;
+    std::atomic<DWORD> keyDelay_{0};
+    std::atomic<bool> readsPaste_{true};
 };
 
 // Every format on the clipboard with its data as bytes (pixels for bitmaps,

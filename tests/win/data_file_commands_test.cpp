@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -40,6 +41,7 @@ struct Chooser {
     std::wstring title;
     std::string initial;
     std::string answer;  // empty: the user cancels
+    std::function<void()> whileOpen;  // what happens meanwhile elsewhere
 };
 Chooser g_chooser;
 
@@ -48,6 +50,7 @@ bool ChooseAsTold(bool save, HWND, char* buffer, size_t size, const char* title)
     g_chooser.save = save;
     g_chooser.title = title ? ToWide(title) : L"(none)";
     g_chooser.initial = buffer;
+    if (g_chooser.whileOpen) g_chooser.whileOpen();
     if (g_chooser.answer.empty() || g_chooser.answer.size() + 1 > size) return false;
     std::memcpy(buffer, g_chooser.answer.c_str(), g_chooser.answer.size() + 1);
     return true;
@@ -269,6 +272,107 @@ TEST_F(DataFileCommandTest, OpenWhileARubyDialogIsOpenClosesItWithoutStoring) {
     EXPECT_EQ(main_.Keys(), (Strings{L"x"}));
     for (uint32_t slot : g_app.shared->dialogs) EXPECT_FALSE(IsWindow(HwndFromShared(slot)));
     EXPECT_EQ(Bytes(main_.DataPath()), original_);
+}
+
+// A conversion's ruby dialog on a thread of its own, its reading typed in and
+// not yet confirmed.
+class OpenRubyDialog {
+public:
+    OpenRubyDialog(EntryStore* store, const wchar_t* key, const wchar_t* reading)
+        : editor_([](HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); },
+                  WS_OVERLAPPEDWINDOW, 0, 0, 100, 100) {
+        job_.entry = store->NewEntry(0, ToSjis(key).c_str(), "");
+        job_.targetWindow = editor_.get();
+        job_.newEntry = 1;
+        thread_ = std::thread([this] { result_ = RunRubyDialog(nullptr, &job_); });
+        std::atomic<bool> typed{false};
+        listtest::DialogDriver driver(L"ルビ入力", [&](HWND dialog) {
+            dialog_ = dialog;
+            listtest::Type(dialog, IDC_RUBY_TEXT, reading);
+            typed = true;
+        });
+        EXPECT_TRUE(shelltest::PumpUntil([&] { return typed.load(); }, 20000)) << "no ruby dialog";
+        driver.Finish();
+    }
+    ~OpenRubyDialog() {
+        if (IsWindow(dialog_)) listtest::PostCommand(dialog_, IDCANCEL);
+        shelltest::PumpUntil([&] { return result_.load() >= 0; }, 10000);
+        thread_.join();
+        std::free(job_.outputText);
+    }
+    // OK, as the user presses it; the main thread keeps serving the list
+    // until the dialog has stored its entry and closed.
+    void Confirm() {
+        listtest::PostCommand(dialog_, IDOK);
+        EXPECT_TRUE(shelltest::PumpUntil([&] { return result_.load() >= 0; }, 10000));
+        EXPECT_EQ(result_.load(), 1);
+    }
+
+private:
+    shelltest::TestWindow editor_;
+    RubyJob job_;
+    HWND dialog_ = nullptr;
+    std::atomic<int> result_{-1};
+    std::thread thread_;
+};
+
+// A ruby dialog confirmed while the file dialog is open stores its entry in
+// the file being left, which is saved once more before the switch.
+TEST_F(DataFileCommandTest, AnEntryConfirmedWhileTheFileDialogIsOpenIsSavedInTheFileBeingLeft) {
+    const std::string other = Other(L"other.tsv");
+    listtest::WriteDataFile(other, {L"0\tx\ty"});
+    {
+        OpenRubyDialog dialog(main_.store(), L"開いた", L"ひらいた");
+        g_chooser.whileOpen = [&] { dialog.Confirm(); };
+        g_chooser.answer = other;
+        main_.Command(IDM_OPEN_DATA_FILE);
+    }
+    EXPECT_EQ(listtest::FileRows(main_.DataPath()), (Strings{L"0\t開いた\tひらいた", L"0\ta\t1", L"1\tb\t2"}));
+    EXPECT_EQ(main_.Keys(), (Strings{L"x"}));
+    EXPECT_EQ(IniDataFile(), other);
+
+    const std::string fresh = Other(L"new.tsv");
+    {
+        OpenRubyDialog dialog(main_.store(), L"新しい", L"あたらしい");
+        g_chooser.whileOpen = [&] { dialog.Confirm(); };
+        g_chooser.answer = fresh;
+        main_.Command(IDM_NEW_DATA_FILE);
+    }
+    EXPECT_EQ(listtest::FileRows(other), (Strings{L"0\t新しい\tあたらしい", L"0\tx\ty"}));
+    EXPECT_EQ(main_.Keys(), (Strings{}));
+    EXPECT_FALSE(Exists(fresh));
+}
+
+// When that save is refused, nothing switches: the store stays open with
+// the entry. After an open that failed the store is untitled, so its save
+// asks where to write; the user cancels.
+TEST_F(DataFileCommandTest, WhenTheSaveAfterTheFileDialogIsRefusedNothingSwitches) {
+    const std::string bad = Other(L"bad.tsv");
+    std::ofstream(std::filesystem::path(ToWide(bad)), std::ios::binary) << "0\tno\theader\r\n";
+    g_chooser.answer = bad;
+    {
+        shelltest::BoxWatcher watcher(L"Yomix");
+        main_.Command(IDM_OPEN_DATA_FILE);
+        ASSERT_TRUE(watcher.Finish().seen) << "no warning about the bad file";
+    }
+    ASSERT_STREQ(main_.store()->FileName(), "");
+
+    const std::string other = Other(L"other.tsv");
+    listtest::WriteDataFile(other, {L"0\tx\ty"});
+    shelltest::SeenBox seen;
+    {
+        OpenRubyDialog dialog(main_.store(), L"残る", L"のこる");
+        g_chooser.whileOpen = [&] { dialog.Confirm(); };
+        g_chooser.answer = other;
+        shelltest::BoxWatcher watcher(L"Yomix", IDCANCEL);
+        main_.Command(IDM_OPEN_DATA_FILE);
+        seen = watcher.Finish();
+    }
+    EXPECT_TRUE(seen.seen) << "no question about the unsaved entry";
+    EXPECT_EQ(main_.Keys(), (Strings{L"残る"}));
+    EXPECT_STREQ(main_.store()->FileName(), "");
+    EXPECT_TRUE(main_.store()->dirty);
+    EXPECT_EQ(IniDataFile(), main_.DataPath());
 }
 
 // The real common dialog, typed into as a user would. The dialog fills in

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -41,16 +42,28 @@ std::vector<Posted> g_posted; // what the receiver got; main thread only
 
 bool IsKeyMessage(UINT m) { return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP; }
 
+// Set when the pane hands its keys on to the default procedure, as an
+// editor does, so that a lone Alt tap asks the frame for its menu bar.
+std::atomic<bool> g_paneKeysToDefault{false};
+std::atomic<int> g_menuRequests{0};
+
 LRESULT CALLBACK PaneProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (IsKeyMessage(m)) {
-        std::lock_guard<std::mutex> lock(g_keysLock);
-        g_keys.push_back({m, wp, lp});
+        {
+            std::lock_guard<std::mutex> lock(g_keysLock);
+            g_keys.push_back({m, wp, lp});
+        }
+        if (g_paneKeysToDefault) return DefWindowProcW(w, m, wp, lp);
         return 0;  // no menu mode, no beeps
     }
     return DefWindowProcW(w, m, wp, lp);
 }
 
 LRESULT CALLBACK FrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_KEYMENU) {
+        ++g_menuRequests;  // counted, but the menu loop is not entered
+        return 0;
+    }
     if (m == WM_SETFOCUS) {  // like an editor: the text pane takes the focus
         if (HWND pane = GetWindow(w, GW_CHILD)) SetFocus(pane);
         return 0;
@@ -373,6 +386,47 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, VK_HOME, false, 0}, 0},
         PressCase{"NoKeySet", [](SharedBlock& b) { b.hotKey = {0, 0}; }, kF12, 0}),
     [](const testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
+
+// The user holds Alt, presses and releases the conversion key, then lets go
+// of Alt: the editor must not take that for a lone Alt tap and open its menu.
+TEST_F(HookTest, AltConversionKeyOpensNoMenu) {
+    block->useHotKey3 = 1;  // Alt+F11
+    g_paneKeysToDefault = true;
+    struct Restore {
+        ~Restore() { g_paneKeysToDefault = false; }
+    } restore;
+
+    g_menuRequests = 0;
+    Send({0, VK_MENU, false, 0});
+    EXPECT_GE(g_menuRequests.load(), 1) << "a lone Alt tap should ask for the menu; the check would prove nothing";
+
+    g_menuRequests = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_keysLock);
+        g_keys.clear();
+    }
+    PumpMainThread();
+    g_posted.clear();
+    std::vector<INPUT> pressed = {KeyInput(VK_MENU, false, false), KeyInput(VK_F11, false, false),
+                                  KeyInput(VK_F11, true, false)};
+    ASSERT_EQ(SendInput(3, pressed.data(), sizeof(INPUT)), 3u);
+    DWORD end = GetTickCount() + kWaitMs;
+    while (g_posted.empty() && GetTickCount() < end) {
+        PumpMainThread();
+        Sleep(5);
+    }
+    std::vector<INPUT> released = {KeyInput(VK_MENU, true, false), KeyInput(kSentinel, false, false),
+                                   KeyInput(kSentinel, true, false)};
+    ASSERT_EQ(SendInput(3, released.data(), sizeof(INPUT)), 3u);
+    while (!SentinelSeen() && GetTickCount() < end) {
+        PumpMainThread();
+        Sleep(5);
+    }
+    ASSERT_TRUE(SentinelSeen());
+    ExpectPostedOnce(MsgConvertKey3);
+    EXPECT_TRUE(KeysOf(VK_F11).empty());
+    EXPECT_EQ(g_menuRequests.load(), 0);
+}
 
 TEST_F(HookTest, AnotherWindowTitlePassesTheKey) {
     SetEditorTitle(L"無題 - 別のエディタ");

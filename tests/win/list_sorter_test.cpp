@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -515,6 +516,57 @@ TEST(ListViewSorterTypes, AColumnThatDoesNotSortLeavesTheListAsItIs) {
     EXPECT_EQ(sorter.SortColumn(), -1);
     EXPECT_EQ(g_heard, (std::vector<std::string>{"click 0"}));
     DestroyWindow(list);
+}
+
+// ---- the program's own sorter at exit ------------------------------------------
+
+// The program's sorter lives as long as the process. Lists it is attached to
+// may still be there when the objects of static lifetime are destroyed at
+// exit; the sorter must still find them then and let go of them. A child
+// process of this test program, started on this one test, attaches the
+// sorter, then exits with the list still there; an exit handler registered
+// before the sorter first attached runs after everything the attaching made.
+constexpr wchar_t kSorterExitChild[] = L"YOMIX_SORTER_EXIT_CHILD";
+HWND g_exitList = nullptr;
+
+void CheckSorterAtExit() {
+    if (ListViewSorter::AttachedTo(g_exitList) != &g_listViewSorter) std::_Exit(3);
+    DestroyWindow(g_exitList);
+    if (g_listViewSorter.List() || ListViewSorter::AttachedTo(g_exitList)) std::_Exit(4);
+    std::_Exit(0);
+}
+
+[[noreturn]] void RunSorterExitChild() {
+    std::atexit(CheckSorterAtExit);
+    HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    g_exitList = CreateList(parent);
+    if (!g_exitList || !g_listViewSorter.AttachToList(g_exitList)) std::_Exit(2);
+    std::exit(1);  // CheckSorterAtExit gives the answer
+}
+
+TEST(ProgramSorter, StillLetsGoOfItsListWhenTheProgramEnds) {
+    if (GetEnvironmentVariableW(kSorterExitChild, nullptr, 0) > 0) RunSorterExitChild();
+    wchar_t self[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=ProgramSorter.*";
+    // Wine fills freed heap blocks when it checks the heap, so that a table
+    // used after its destruction no longer answers.
+    SetEnvironmentVariableW(kSorterExitChild, L"1");
+    SetEnvironmentVariableW(L"WINEDEBUG", L"warn+heap");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION child{};
+    BOOL started = CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child);
+    SetEnvironmentVariableW(kSorterExitChild, nullptr);
+    SetEnvironmentVariableW(L"WINEDEBUG", L"-all");
+    ASSERT_TRUE(started);
+    EXPECT_EQ(WaitForSingleObject(child.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD code = 99;
+    GetExitCodeProcess(child.hProcess, &code);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    EXPECT_EQ(code, 0u) << "2: not attached, 3: the sorter's list forgotten at exit, 4: not let go at exit";
 }
 
 }  // namespace

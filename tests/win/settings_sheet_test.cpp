@@ -54,6 +54,8 @@ void ExpectSameSettings(const Settings& a, const Settings& b) {
     EXPECT_EQ(a.maxStringLen, b.maxStringLen);
     EXPECT_EQ(a.maxDataSave, b.maxDataSave);
     EXPECT_EQ(a.keyDownWait, b.keyDownWait);
+    EXPECT_EQ(a.waitForEditor, b.waitForEditor);
+    EXPECT_EQ(a.editorTimeout, b.editorTimeout);
     EXPECT_EQ(a.unuseEveryTime, b.unuseEveryTime);
     EXPECT_EQ(a.defaultFlags, b.defaultFlags);
     EXPECT_EQ(std::memcmp(a.sideDotList, b.sideDotList, sizeof a.sideDotList), 0);
