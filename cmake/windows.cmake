@@ -33,6 +33,11 @@ if(YOMIX_HOOK_SOURCES AND EXISTS ${CMAKE_SOURCE_DIR}/src/hook/yomix_hook.def)
 endif()
 
 file(GLOB YOMIX_RC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/res/*.rc)
+# The icon, bitmaps and manifest the resource scripts take in: a changed one
+# compiles the scripts again.
+file(GLOB YOMIX_RC_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/res/*.ico ${CMAKE_SOURCE_DIR}/src/res/*.bmp
+     ${CMAKE_SOURCE_DIR}/src/res/*.manifest)
+set_source_files_properties(${YOMIX_RC_SOURCES} PROPERTIES OBJECT_DEPENDS "${YOMIX_RC_INPUTS}")
 if(YOMIX_WIN_SOURCES)
   enable_language(RC)
   # The program's window code minus its entry point is shared with the window tests.
@@ -75,7 +80,7 @@ endif()
 # CHM compiler (chmcmd) is there. It works on a copy, since the compiler
 # writes its output beside the project file.
 find_program(YOMIX_CHMCMD chmcmd)
-file(GLOB YOMIX_HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/help/*)
+file(GLOB_RECURSE YOMIX_HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/help/*)
 if(YOMIX_CHMCMD AND YOMIX_HELP_SOURCES)
   set(YOMIX_HELP_WORK ${CMAKE_BINARY_DIR}/help)
   # The front page shows the project's version.

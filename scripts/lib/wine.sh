@@ -26,6 +26,11 @@
 #   yx_wait_window NAME SECONDS
 #       Waits until a visible window whose title contains NAME exists on
 #       DISPLAY; prints its X window id. Returns nonzero after SECONDS.
+#   yx_wine_set_dpi DPI                          (calls yx_wine_init when not yet done)
+#       Sets the display scale of the prefix (the LogPixels value of
+#       HKCU\Control Panel\Desktop: 96 is 100 %, 144 is 150 %). Wine programs
+#       started afterwards take it at once; wineserver need not be restarted.
+#       Returns nonzero when the value could not be written.
 #   yx_winpath PATH
 #       Prints the Windows form (Z:\...) of a host path.
 #   yx_cleanup
@@ -152,6 +157,12 @@ yx_wait_window() {
         sleep 0.2
     done
     return 1
+}
+
+yx_wine_set_dpi() {
+    [ -n "${YX_WINE_READY:-}" ] || yx_wine_init || return 1
+    timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+        </dev/null >/dev/null 2>&1
 }
 
 yx_winpath() {

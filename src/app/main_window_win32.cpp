@@ -10,6 +10,7 @@
 #include "app/placement_win32.h"
 #include "base/settings.h"
 #include "app/tray_win32.h"
+#include "base/dpi_win32.h"
 #include "base/ini_write_win32.h"
 #include "convert/conversion_win32.h"
 #include "base/open_dialogs_win32.h"
@@ -25,6 +26,13 @@
 namespace {
 
 constexpr wchar_t kClassName[] = L"YOMIXMAIN";
+
+// The window's size at creation, at 96 DPI.
+constexpr int kDefaultWidth = 600;
+constexpr int kDefaultHeight = 400;
+
+// The DPI the window's pixel figures were last set for.
+int g_mainDpi = BaseDpi;
 
 void CreateEntryList(HINSTANCE instance, HWND mainWindow) {
     HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
@@ -92,6 +100,21 @@ LRESULT HandleClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// WM_DPICHANGED: the window moved to a monitor of another scale, or the
+// scale changed. It takes the rectangle the system suggests, which keeps its
+// size in step with the scale, and the list's columns and marks follow.
+void HandleDpiChanged(HWND window, int dpi, const RECT& suggested) {
+    int before = g_mainDpi;
+    g_mainDpi = dpi;
+    SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (g_app.listView) {
+        ListDpiChanged(g_app.listView, before, dpi);
+        // The check mark is drawn anew at the new size when a row next shows one.
+        DeleteCheckMarkBitmap();
+    }
+}
+
 void HandleDestroy() {
     RemoveTrayIcon();
     if (!g_app.startFailed) {
@@ -120,9 +143,16 @@ void CreateMainWindow(HINSTANCE instance) {
     wc.lpszMenuName = MAKEINTRESOURCEW(IDR_MAIN_MENU);
     wc.lpszClassName = kClassName;
     if (!RegisterClassExW(&wc)) return;
-    g_app.mainWindow = CreateWindowExW(0, kClassName, L"Yomix", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                                       CW_USEDEFAULT, 600, 400, nullptr, nullptr, instance, nullptr);
-    if (g_app.mainWindow) CreateEntryList(instance, g_app.mainWindow);
+    HWND window = CreateWindowExW(0, kClassName, L"Yomix", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, kDefaultWidth, kDefaultHeight, nullptr, nullptr, instance, nullptr);
+    g_app.mainWindow = window;
+    if (!window) return;
+    // Only the made window knows which monitor, and so which scale, it is on.
+    g_mainDpi = WindowDpi(window);
+    if (g_mainDpi != BaseDpi)
+        SetWindowPos(window, nullptr, 0, 0, ScaleForDpi(kDefaultWidth, g_mainDpi),
+                     ScaleForDpi(kDefaultHeight, g_mainDpi), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CreateEntryList(instance, window);
 }
 
 void ShowMainWindow() {
@@ -167,6 +197,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_SYSCOLORCHANGE:
         OnListColoursChanged(window, g_app.listView);
+        return 0;
+    case WM_DPICHANGED:
+        HandleDpiChanged(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_SETTINGCHANGE:
         // The list's header marks follow the new metrics; only top-level

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/dpi_scale.h"
 #include "base/ini_file.h"
 
 namespace {
@@ -25,11 +26,12 @@ int EdgeAfter(int start, int extent) {
 
 }  // namespace
 
-bool SavePlacement(std::string_view iniPath, const char* section, const PlacementRecord& record) {
+bool SavePlacement(std::string_view iniPath, const char* section, const PlacementRecord& record, int dpi) {
     bool maximized = record.showCmd == PlacementShowMaximized ||
                      (record.showCmd == PlacementShowMinimized && record.flags == PlacementRestoreToMaximized);
-    const int values[] = {record.normal.left, record.normal.top, Extent(record.normal.left, record.normal.right),
-                          Extent(record.normal.top, record.normal.bottom), maximized ? 1 : 0};
+    const int values[] = {record.normal.left, record.normal.top,
+                          UnscaleForDpi(Extent(record.normal.left, record.normal.right), dpi),
+                          UnscaleForDpi(Extent(record.normal.top, record.normal.bottom), dpi), maximized ? 1 : 0};
     IniDocument doc;
     if (!IniLoad(iniPath, doc)) return false;
     bool all = true;
@@ -42,7 +44,7 @@ bool SavePlacement(std::string_view iniPath, const char* section, const Placemen
 }
 
 bool LoadPlacement(std::string_view iniPath, const char* section, bool minimised, bool hidden,
-                   const ScreenRect& workArea, PlacementRecord& record) {
+                   const ScreenRect& workArea, PlacementRecord& record, int dpi) {
     IniDocument doc;
     IniLoad(iniPath, doc);  // an unreadable file counts as one without the keys
     int values[5];
@@ -55,7 +57,8 @@ bool LoadPlacement(std::string_view iniPath, const char* section, bool minimised
         if (minimised) record.showCmd = PlacementShowMinimized;
         return false;
     }
-    int x = values[0], y = values[1], width = values[2], height = values[3];
+    int x = values[0], y = values[1];
+    int width = ScaleForDpi(values[2], dpi), height = ScaleForDpi(values[3], dpi);
     bool maximized = values[4] != 0;
     ClampToWorkArea(x, y, width, height, workArea);
     record.normal = {x, y, EdgeAfter(x, width), EdgeAfter(y, height)};

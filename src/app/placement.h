@@ -27,10 +27,16 @@ struct PlacementRecord {
 // A key read as this value, or absent (it is the default), counts as missing.
 enum : int { PlacementMissing = 32768 };
 
+// Left and Top are pixels of the desktop, whose layout does not change with
+// the display's scale; Width and Height are kept at 96 DPI and scaled to the
+// window's DPI (dpi), so that the window keeps its size against its text
+// when the scale changes between runs. At 96 DPI all five are the pixels of
+// the placement record, as files written before scaling have them.
+
 // Writes Left, Top, Width, Height and Maximized into the section (the
 // default section when null), in this order, stopping at the first that
 // cannot be written; true when all five were written.
-bool SavePlacement(std::string_view iniPath, const char* section, const PlacementRecord& record);
+bool SavePlacement(std::string_view iniPath, const char* section, const PlacementRecord& record, int dpi = 96);
 
 // record holds the window's current placement. When all five keys are
 // present: the saved rectangle, clamped to the work area, becomes the normal
@@ -39,4 +45,4 @@ bool SavePlacement(std::string_view iniPath, const char* section, const Placemen
 // maximised or restored as saved; returns true. Otherwise only a minimised
 // flag has an effect, making the show command minimised; returns false.
 bool LoadPlacement(std::string_view iniPath, const char* section, bool minimised, bool hidden,
-                   const ScreenRect& workArea, PlacementRecord& record);
+                   const ScreenRect& workArea, PlacementRecord& record, int dpi = 96);

@@ -1,6 +1,7 @@
 #include "app/placement_win32.h"
 
 #include "app/placement.h"
+#include "base/dpi_win32.h"
 
 namespace {
 
@@ -34,14 +35,15 @@ ScreenRect PlacementWorkArea(HWND window) {
 bool SavePlacementWin(std::string_view iniPath, HWND window, const char* section) {
     WINDOWPLACEMENT placement;
     if (!CurrentPlacement(window, placement)) return false;
-    return SavePlacement(iniPath, section, ToRecord(placement));
+    return SavePlacement(iniPath, section, ToRecord(placement), WindowDpi(window));
 }
 
 bool LoadPlacementWin(std::string_view iniPath, HWND window, const char* section, bool minimised, bool hidden,
                       WINDOWPLACEMENT& placement) {
     CurrentPlacement(window, placement);
     PlacementRecord record = ToRecord(placement);
-    bool loaded = LoadPlacement(iniPath, section, minimised, hidden, PlacementWorkArea(window), record);
+    bool loaded = LoadPlacement(iniPath, section, minimised, hidden, PlacementWorkArea(window), record,
+                                WindowDpi(window));
     placement.flags = record.flags;
     placement.showCmd = record.showCmd;
     placement.rcNormalPosition = {record.normal.left, record.normal.top, record.normal.right, record.normal.bottom};

@@ -42,7 +42,10 @@ void CreateProcessObjects(HINSTANCE instance) {
     g_app.tlsSlot = TlsAlloc();
     g_app.clipboardMutex = CreateMutexW(nullptr, FALSE, nullptr);
     g_app.trayMenu = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_TRAY_MENU));
-    g_app.smallIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_YOMIX), IMAGE_ICON, 16, 16, 0));
+    // The notification area shows its icons at the system's scale.
+    int side = TrayIconSide();
+    g_app.smallIcon =
+        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_YOMIX), IMAGE_ICON, side, side, 0));
 }
 
 void ReleaseProcessObjects() {

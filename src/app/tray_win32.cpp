@@ -4,6 +4,7 @@
 
 #include "app/autostart_win32.h"
 #include "base/app_state_win32.h"
+#include "base/dpi_win32.h"
 #include "res/resource.h"
 
 namespace {
@@ -76,6 +77,8 @@ void RemoveTrayIcon() {
     Shell_NotifyIconW(NIM_DELETE, &data);
     g_added = false;
 }
+
+int TrayIconSide() { return ScaleForDpi(16, SystemDpi()); }
 
 UINT TaskbarCreatedMessage() {
     static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");

@@ -14,6 +14,10 @@ bool ShowTrayNotice(const wchar_t* text);
 void RestoreTrayIcon();
 void RemoveTrayIcon();
 
+// The side of the icon in pixels: 16 at 96 DPI, scaled to the system's DPI,
+// which the notification area goes by.
+int TrayIconSide();
+
 // The message the shell broadcasts when the task bar has been (re)created.
 UINT TaskbarCreatedMessage();
 

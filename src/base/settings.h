@@ -29,7 +29,7 @@ struct Settings {
     int rubyType = 0;             // 1: HTML notation, else plain-text notation
     char dataFile[SettingsPathSize] = {};
     int getKeyString = 0;         // 1: capture the selection with the cut key
-    int rubyDlgWidth = 0;         // last ruby dialog size; 0: the dialog's own
+    int rubyDlgWidth = 0;         // last ruby dialog size at 96 DPI; 0: the dialog's own
     int rubyDlgHeight = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/app_state_win32.h"
+#include "base/dpi_win32.h"
 #include "dict/entry_store.h"
 #include "entrylist/entry_list_sorting_win32.h"
 #include "entrylist/filter_dialog_win32.h"
@@ -15,7 +16,7 @@ enum : int { ColumnUsage, ColumnKey, ColumnRuby, ColumnDirect, ColumnEveryTime, 
 struct ColumnSpec {
     const wchar_t* header;
     int format;
-    int width;
+    int width;  // at 96 DPI
 };
 
 constexpr ColumnSpec kColumns[ColumnCount] = {
@@ -121,14 +122,35 @@ void SetRedraw(HWND list, bool on) { SendMessageW(list, WM_SETREDRAW, on ? TRUE 
 }  // namespace
 
 void InsertListColumns(HWND list) {
+    int dpi = WindowDpi(list);
     for (int i = 0; i < ColumnCount; ++i) {
         LVCOLUMNW column{};
         column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
         column.fmt = kColumns[i].format;
-        column.cx = kColumns[i].width;
+        column.cx = ScaleForDpi(kColumns[i].width, dpi);
         column.pszText = const_cast<wchar_t*>(kColumns[i].header);
         column.iSubItem = i;
         SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
+    }
+}
+
+void ListDpiChanged(HWND list, int fromDpi, int toDpi) {
+    if (fromDpi == toDpi) return;
+    // The list keeps the font it was given; one of the new size replaces it.
+    static HFONT font = nullptr;
+    LOGFONTW wanted{};
+    if (IconTitleFontForDpi(toDpi, wanted)) {
+        if (HFONT made = CreateFontIndirectW(&wanted)) {
+            SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
+            if (font) DeleteObject(font);
+            font = made;
+        }
+    }
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    int count = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < count; ++i) {
+        int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0));
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), RescaleDpi(width, fromDpi, toDpi));
     }
 }
 

@@ -7,8 +7,14 @@
 
 struct Entry;
 
-// The five columns "使用順", "キー文字列", "ルビ文字列", "直接出力", "毎回入力".
+// The five columns "使用順", "キー文字列", "ルビ文字列", "直接出力", "毎回入力",
+// 80, 128, 128, 64 and 64 pixels wide at 96 DPI, scaled to the list's DPI.
 void InsertListColumns(HWND list);
+
+// After the list moved to another DPI: its text gets the font of the new
+// size, and every column keeps its share of the text, whatever width the
+// user dragged it to.
+void ListDpiChanged(HWND list, int fromDpi, int toDpi);
 
 // Whether the list shows every entry ("全て表示(&A)" checked) or only those
 // that pass g_filter ("フィルタ(&F)..." checked). Set by the view commands;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/dpi_win32.h"
 #include "dict/entry_store.h"
 #include "entrylist/check_mark_layout.h"
 
@@ -20,12 +21,15 @@ constexpr StateColours kStateColours[3] = {
 };
 
 HBITMAP g_checkMark = nullptr;
+int g_checkMarkDpi = 0;  // the DPI g_checkMark was drawn for
 
 // The row being painted, from its pre-paint to its post-paint (the list
 // paints on its own thread only, one row after the other).
 struct RowPaint {
     PixelRect bounds;
     int colourState;
+    int dpi;  // the list's
+    CheckMarkMetrics metrics;
 };
 RowPaint g_row{};
 
@@ -47,7 +51,7 @@ void Fill(HDC dc, const PixelRect& r, int colourState) {
 }
 
 void DrawUsageNumber(HDC dc, const PixelRect& column, const Entry& entry, int colourState) {
-    PixelRect r = UsageNumberRect(column);
+    PixelRect r = UsageNumberRect(column, g_row.metrics);
     if (r.Empty()) return;
     COLORREF oldBack = SetBkColor(dc, GetSysColor(kStateColours[colourState].background));
     COLORREF oldText = SetTextColor(dc, GetSysColor(kStateColours[colourState].text));
@@ -59,7 +63,7 @@ void DrawUsageNumber(HDC dc, const PixelRect& column, const Entry& entry, int co
 }
 
 void DrawCheckMark(HDC dc, HDC memory, int colourState, const PixelRect& cell) {
-    CheckMarkBlit blit = PlaceCheckMark(cell, colourState);
+    CheckMarkBlit blit = PlaceCheckMark(cell, colourState, g_row.metrics);
     if (!blit.visible) return;
     BitBlt(dc, blit.target.left, blit.target.top, blit.target.right - blit.target.left,
            blit.target.bottom - blit.target.top, memory, blit.sourceX, blit.sourceY, SRCINVERT);
@@ -68,7 +72,12 @@ void DrawCheckMark(HDC dc, HDC memory, int colourState, const PixelRect& cell) {
 void DrawCheckMarks(HDC dc, const Entry& entry, const PixelRect& direct, const PixelRect& everyTime,
                     int colourState) {
     if (!(entry.flags & (FlagDirect | FlagEveryTime))) return;
-    if (!g_checkMark) g_checkMark = BuildCheckMarkBitmap(dc);
+    // A list that moved to a monitor of another scale gets its mark drawn anew.
+    if (g_checkMark && g_checkMarkDpi != g_row.dpi) DeleteCheckMarkBitmap();
+    if (!g_checkMark) {
+        g_checkMark = BuildCheckMarkBitmap(dc, g_row.metrics);
+        g_checkMarkDpi = g_row.dpi;
+    }
     if (!g_checkMark) return;
     HDC memory = CreateCompatibleDC(dc);
     if (!memory) return;
@@ -101,6 +110,8 @@ LRESULT BeginRow(const NMLVCUSTOMDRAW& draw) {
     SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds));
     g_row.bounds = PixelRect{bounds.left, bounds.top, bounds.right, bounds.bottom};
     g_row.colourState = RowColourState((state & LVIS_SELECTED) != 0, GetFocus() == list);
+    g_row.dpi = WindowDpi(list);
+    g_row.metrics = CheckMarkMetricsForDpi(g_row.dpi);
     return CDRF_NOTIFYSUBITEMDRAW | CDRF_NOTIFYPOSTPAINT;
 }
 
@@ -128,8 +139,9 @@ LRESULT HandleListCustomDraw(NMLVCUSTOMDRAW* draw) {
     }
 }
 
-HBITMAP BuildCheckMarkBitmap(HDC dc) {
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, kCheckMarkBitmapWidth, kCheckMarkCell);
+HBITMAP BuildCheckMarkBitmap(HDC dc, const CheckMarkMetrics& m) {
+    const int side = m.cell;
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, m.BitmapWidth(), side);
     if (!bitmap) return nullptr;
     HDC memory = CreateCompatibleDC(dc);
     if (!memory) {
@@ -137,16 +149,17 @@ HBITMAP BuildCheckMarkBitmap(HDC dc) {
         return nullptr;
     }
     HGDIOBJ old = SelectObject(memory, bitmap);
-    RECT mask{kCheckMarkMaskX, 0, kCheckMarkMaskX + kCheckMarkCell, kCheckMarkCell};
+    // The glyph is drawn at the cell's size, so it stays sharp at any scale.
+    RECT mask{m.MaskX(), 0, m.MaskX() + side, side};
     DrawFrameControl(memory, &mask, DFC_MENU, DFCS_MENUCHECK);  // black on white
     InvertRect(memory, &mask);
     for (int state = 0; state < 3; ++state) {
-        RECT cell{kCheckMarkCell * state, 0, kCheckMarkCell * (state + 1), kCheckMarkCell};
+        RECT cell{side * state, 0, side * (state + 1), side};
         HBRUSH brush = CreateSolidBrush(GetSysColor(kStateColours[state].background) ^
                                         GetSysColor(kStateColours[state].text));
         FillRect(memory, &cell, brush);
         DeleteObject(brush);
-        BitBlt(memory, cell.left, 0, kCheckMarkCell, kCheckMarkCell, memory, kCheckMarkMaskX, 0, SRCAND);
+        BitBlt(memory, cell.left, 0, side, side, memory, m.MaskX(), 0, SRCAND);
     }
     SelectObject(memory, old);
     DeleteDC(memory);
@@ -161,7 +174,8 @@ void OnListColoursChanged(HWND mainWindow, HWND list) {
     if (g_checkMark) {
         DeleteObject(g_checkMark);
         HDC dc = GetDC(mainWindow);
-        g_checkMark = BuildCheckMarkBitmap(dc);
+        g_checkMarkDpi = WindowDpi(list ? list : mainWindow);
+        g_checkMark = BuildCheckMarkBitmap(dc, CheckMarkMetricsForDpi(g_checkMarkDpi));
         ReleaseDC(mainWindow, dc);
     }
     if (list) SendMessageW(list, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_WINDOW)));
@@ -170,4 +184,5 @@ void OnListColoursChanged(HWND mainWindow, HWND list) {
 void DeleteCheckMarkBitmap() {
     if (g_checkMark) DeleteObject(g_checkMark);
     g_checkMark = nullptr;
+    g_checkMarkDpi = 0;
 }

@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "entrylist/check_mark_layout.h"
+
 // NM_CUSTOMDRAW from the entry list: the value the list's parent returns.
 LRESULT HandleListCustomDraw(NMLVCUSTOMDRAW* draw);
 
@@ -15,12 +17,14 @@ LRESULT HandleListCustomDraw(NMLVCUSTOMDRAW* draw);
 // keyboard focus, 2 selected without it.
 int RowColourState(bool selected, bool listHasFocus);
 
-// Builds the 64 x 16 check-mark bitmap compatible with dc: cells 0 to 2 hold
-// the mark in the colour background XOR text of states 0 to 2 on black, cell
-// 3 the white mark on black. Null when the bitmap cannot be made.
-HBITMAP BuildCheckMarkBitmap(HDC dc);
+// Builds the check-mark bitmap compatible with dc, 64 x 16 at 96 DPI (four
+// cells of the metrics' size): cells 0 to 2 hold the mark in the colour
+// background XOR text of states 0 to 2 on black, cell 3 the white mark on
+// black. Null when the bitmap cannot be made.
+HBITMAP BuildCheckMarkBitmap(HDC dc, const CheckMarkMetrics& metrics = {});
 
-// The bitmap the list draws with; null until the first flagged row shows.
+// The bitmap the list draws with; null until the first flagged row shows,
+// and again after the list's DPI changed until the next flagged row shows.
 HBITMAP CheckMarkBitmap();
 
 // WM_SYSCOLORCHANGE in the main window: the list refreshes its colours, the

@@ -3,11 +3,14 @@
 // showed before once the mark moves on.
 #include "listview/list_sorter_win32.h"
 
+#include "base/dpi_win32.h"
+
 namespace {
 
 // The shell's own arrow bitmaps, ascending then descending.
 constexpr int kShellArrowUp = 133;
 
+// The drawn arrows' size at 96 DPI.
 constexpr int kArrowWidth = 16;
 constexpr int kArrowHeight = 15;
 
@@ -36,10 +39,11 @@ bool LoadShellArrows(HBITMAP (&bitmaps)[2]) {
     return both;
 }
 
-// A 16 x 15 arrow in the button shadow colour on the button face.
-HBITMAP DrawArrow(bool down) {
+// A 16 x 15 arrow (at 96 DPI) in the button shadow colour on the button face.
+HBITMAP DrawArrow(bool down, int dpi) {
+    auto scaled = [dpi](int pixels) { return ScaleForDpi(pixels, dpi); };
     HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, kArrowWidth, kArrowHeight);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, scaled(kArrowWidth), scaled(kArrowHeight));
     HDC memory = CreateCompatibleDC(screen);
     ReleaseDC(nullptr, screen);
     if (!bitmap || !memory) {
@@ -48,13 +52,13 @@ HBITMAP DrawArrow(bool down) {
         return nullptr;
     }
     HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
-    RECT all{0, 0, kArrowWidth, kArrowHeight};
+    RECT all{0, 0, scaled(kArrowWidth), scaled(kArrowHeight)};
     FillRect(memory, &all, GetSysColorBrush(COLOR_BTNFACE));
     HPEN pen = CreatePen(PS_SOLID, 0, GetSysColor(COLOR_BTNSHADOW));
     HGDIOBJ oldPen = SelectObject(memory, pen);
     HGDIOBJ oldBrush = SelectObject(memory, GetSysColorBrush(COLOR_BTNSHADOW));
-    const POINT up[3] = {{7, 4}, {2, 9}, {12, 9}};
-    const POINT downward[3] = {{2, 4}, {7, 9}, {12, 4}};
+    const POINT up[3] = {{scaled(7), scaled(4)}, {scaled(2), scaled(9)}, {scaled(12), scaled(9)}};
+    const POINT downward[3] = {{scaled(2), scaled(4)}, {scaled(7), scaled(9)}, {scaled(12), scaled(4)}};
     Polygon(memory, down ? downward : up, 3);
     SelectObject(memory, oldBrush);
     SelectObject(memory, oldPen);
@@ -77,8 +81,9 @@ void ListViewSorter::BuildMarkBitmaps() {
     DeleteMarkBitmaps();
     if ((options_ & OptionShellImages) && LoadShellArrows(markBitmaps_)) return;
     DeleteMarkBitmaps();
-    markBitmaps_[0] = DrawArrow(false);
-    markBitmaps_[1] = DrawArrow(true);
+    int dpi = WindowDpi(list_);
+    markBitmaps_[0] = DrawArrow(false, dpi);
+    markBitmaps_[1] = DrawArrow(true, dpi);
 }
 
 void ListViewSorter::MarkWithFlags(HWND header, int previous, int column, bool descending) {

@@ -4,15 +4,29 @@
 
 #include "base/app_state_win32.h"
 #include "base/centre_win32.h"
+#include "base/dpi_win32.h"
 #include "rubydlg/ruby_job_win32.h"
 #include "rubydlg/dialog_layout.h"
 
 namespace {
 
-// The template's size in pixels, the same for every ruby dialog; written by
-// each at opening, read by each while it is resized, on any thread.
+// The template's size in pixels, the same for every ruby dialog at one DPI;
+// written by each at opening, with the DPI it was measured at, read by each
+// while it is resized, on any thread.
 std::atomic<int> g_minimumWidth{0};
 std::atomic<int> g_minimumHeight{0};
+std::atomic<int> g_minimumDpi{BaseDpi};
+
+// The least size of this dialog: the template's at the dialog's own DPI,
+// which a dialog on a monitor of another scale than the last one opened has
+// to work out.
+LayoutSize MinimumSize(HWND dialog) {
+    LayoutSize minimum{g_minimumWidth, g_minimumHeight};
+    int measuredAt = g_minimumDpi;
+    int dpi = WindowDpi(dialog);
+    if (dpi == measuredAt) return minimum;
+    return LayoutSize{RescaleDpi(minimum.width, measuredAt, dpi), RescaleDpi(minimum.height, measuredAt, dpi)};
+}
 
 LayoutRect FromRect(const RECT& r) { return LayoutRect{r.left, r.top, r.right, r.bottom}; }
 RECT ToRect(const LayoutRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
@@ -72,12 +86,17 @@ void OpenDialogLayout(HWND dialog, RubyJob& job) {
     GetWindowRect(dialog, &job.dialogRect);
     LayoutRect created = FromRect(job.dialogRect);
     LayoutSize minimum{created.Width(), created.Height()};
+    // The template is in dialog units, so the system has scaled it already.
+    int dpi = WindowDpi(dialog);
     g_minimumWidth = minimum.width;
     g_minimumHeight = minimum.height;
+    g_minimumDpi = dpi;
 
-    LayoutSize size = OpeningSize(LayoutSize{g_settings.rubyDlgWidth, g_settings.rubyDlgHeight}, minimum);
-    g_settings.rubyDlgWidth = size.width;
-    g_settings.rubyDlgHeight = size.height;
+    // The remembered size is kept at 96 DPI.
+    LayoutSize remembered{ScaleForDpi(g_settings.rubyDlgWidth, dpi), ScaleForDpi(g_settings.rubyDlgHeight, dpi)};
+    LayoutSize size = OpeningSize(remembered, minimum);
+    g_settings.rubyDlgWidth = UnscaleForDpi(size.width, dpi);
+    g_settings.rubyDlgHeight = UnscaleForDpi(size.height, dpi);
     SetWindowPos(dialog, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     SetWindowLongPtrW(dialog, GWL_STYLE, GetWindowLongPtrW(dialog, GWL_STYLE) | WS_THICKFRAME);
@@ -94,7 +113,7 @@ void OpenDialogLayout(HWND dialog, RubyJob& job) {
 
 void SizeDialog(HWND dialog, RubyJob& job, RECT& dragged) {
     LayoutRect r = FromRect(dragged);
-    KeepMinimumSize(r, FromRect(job.dialogRect), LayoutSize{g_minimumWidth, g_minimumHeight});
+    KeepMinimumSize(r, FromRect(job.dialogRect), MinimumSize(dialog));
     dragged = ToRect(r);
     LayOut(dialog, job, r);
     job.dialogRect = dragged;
@@ -103,6 +122,9 @@ void SizeDialog(HWND dialog, RubyJob& job, RECT& dragged) {
 void RememberDialogSize(HWND dialog) {
     RECT r;
     if (!GetWindowRect(dialog, &r)) return;
-    g_settings.rubyDlgWidth = r.right - r.left;
-    g_settings.rubyDlgHeight = r.bottom - r.top;
+    int dpi = WindowDpi(dialog);
+    g_settings.rubyDlgWidth = UnscaleForDpi(r.right - r.left, dpi);
+    g_settings.rubyDlgHeight = UnscaleForDpi(r.bottom - r.top, dpi);
 }
+
+void DialogDpiChanged(RubyJob& job, const RECT& suggested) { job.dialogRect = suggested; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/app_state_win32.h"
+#include "base/dpi_win32.h"
 #include "base/require_text_win32.h"
 #include "base/open_dialogs_win32.h"
 #include "rubydlg/ruby_thread_win32.h"
@@ -54,11 +55,53 @@ bool KindButtonEnabled(const RubyJob& job, NotationKind kind) {
     return kind == KindNote || job.entry->key[0] != '\0';
 }
 
+// The kinds' images, 16 x 15 pixels each at 96 DPI.
+constexpr int kKindImageWidth = 16;
+constexpr int kKindImageHeight = 15;
+
+// The images in the system's button colours, scaled to size pixel for pixel:
+// they are drawn on a pixel grid, which smoothing would only blur.
+HBITMAP ScaledKindsBitmap(HWND dialog, SIZE image) {
+    HBITMAP source = CreateMappedBitmap(g_app.instance, IDB_RUBY_KINDS, 0, nullptr, 0);
+    if (!source) return nullptr;
+    HDC screen = GetDC(dialog);
+    HBITMAP scaled = CreateCompatibleBitmap(screen, 4 * image.cx, image.cy);
+    HDC from = CreateCompatibleDC(screen);
+    HDC to = CreateCompatibleDC(screen);
+    ReleaseDC(dialog, screen);
+    if (scaled && from && to) {
+        HGDIOBJ oldFrom = SelectObject(from, source);
+        HGDIOBJ oldTo = SelectObject(to, scaled);
+        SetStretchBltMode(to, COLORONCOLOR);
+        StretchBlt(to, 0, 0, 4 * image.cx, image.cy, from, 0, 0, 4 * kKindImageWidth, kKindImageHeight, SRCCOPY);
+        SelectObject(from, oldFrom);
+        SelectObject(to, oldTo);
+    }
+    if (from) DeleteDC(from);
+    if (to) DeleteDC(to);
+    DeleteObject(source);
+    return scaled;
+}
+
+HWND CreateKindsToolbar(HWND dialog) {
+    const DWORD style = WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST;
+    int dpi = WindowDpi(dialog);
+    if (dpi == BaseDpi)
+        return CreateToolbarEx(dialog, style, IDC_RUBY_KINDS, 4, g_app.instance, IDB_RUBY_KINDS, nullptr, 0, 0, 0,
+                               kKindImageWidth, kKindImageHeight, sizeof(TBBUTTON));
+    SIZE image{ScaleForDpi(kKindImageWidth, dpi), ScaleForDpi(kKindImageHeight, dpi)};
+    HBITMAP images = ScaledKindsBitmap(dialog, image);
+    // The toolbar copies the images into its own image list.
+    HWND toolbar = CreateToolbarEx(dialog, style, IDC_RUBY_KINDS, 4, nullptr, reinterpret_cast<UINT_PTR>(images),
+                                   nullptr, 0, 0, 0, image.cx, image.cy, sizeof(TBBUTTON));
+    if (images) DeleteObject(images);
+    return toolbar;
+}
+
 // Makes the toolbar of kinds and returns the kind to open with: the first
 // enabled one.
 int MakeKindsToolbar(HWND dialog, RubyJob& job) {
-    HWND toolbar = CreateToolbarEx(dialog, WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST, IDC_RUBY_KINDS, 4,
-                                   g_app.instance, IDB_RUBY_KINDS, nullptr, 0, 0, 0, 16, 15, sizeof(TBBUTTON));
+    HWND toolbar = CreateKindsToolbar(dialog);
     job.kindsToolbar = toolbar;
     // A separator, then each kind's button followed by a separator.
     std::wstring labels[4];
@@ -437,6 +480,9 @@ INT_PTR CALLBACK RubyDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_SIZING:
         SizeDialog(dialog, *job, *reinterpret_cast<RECT*>(lParam));
         return FALSE;
+    case WM_DPICHANGED:
+        DialogDpiChanged(*job, *reinterpret_cast<const RECT*>(lParam));
+        return FALSE;  // the system's own handling resizes and scales
     }
     return FALSE;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/app_state_win32.h"
+#include "base/dpi_win32.h"
 #include "base/foreground_win32.h"
 #include "base/ini_write_win32.h"
 #include "base/settings.h"
@@ -17,7 +18,8 @@ SheetState g_sheet;
 
 namespace {
 
-// The width of the sheet's tab strip, whatever the platform makes of the pages.
+// The width of the sheet's tab strip at 96 DPI, whatever the platform makes
+// of the pages.
 constexpr int kTabStripWidth = 320;
 
 constexpr wchar_t kCaption[] = L"設定";
@@ -35,9 +37,9 @@ void ResizeBy(HWND window, int dx) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The tab strip becomes 320 pixels wide; the frame widens (or narrows) by as
-// much and its own buttons move along, so they keep their distance from the
-// right edge.
+// The tab strip becomes 320 pixels wide at 96 DPI, scaled to the sheet's
+// DPI; the frame widens (or narrows) by as much and its own buttons move
+// along, so they keep their distance from the right edge.
 void FitTabStrip(HWND sheet) {
     HWND tabs = nullptr;
     for (HWND child = GetWindow(sheet, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
@@ -45,7 +47,7 @@ void FitTabStrip(HWND sheet) {
     if (!tabs) return;
     RECT r;
     GetWindowRect(tabs, &r);
-    int dx = kTabStripWidth - (r.right - r.left);
+    int dx = ScaleForWindow(kTabStripWidth, sheet) - (r.right - r.left);
     ResizeBy(tabs, dx);
     ResizeBy(sheet, dx);
     for (HWND child = GetWindow(sheet, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {

@@ -60,4 +60,36 @@ TEST(CheckMarkLayout, UsageNumberInsetAndColumnsFollowTheRowsOrigin) {
     EXPECT_EQ(cell.bottom, 57);
 }
 
+TEST(CheckMarkLayout, At144DpiEveryFigureIsHalfAsLargeAgain) {
+    CheckMarkMetrics m = CheckMarkMetricsForDpi(144);
+    EXPECT_EQ(m.cell, 24);
+    EXPECT_EQ(m.markInset, 9);
+    EXPECT_EQ(m.numberInsetLeft, 9);
+    EXPECT_EQ(m.numberInsetRight, 6);
+    EXPECT_EQ(m.BitmapWidth(), 96);
+    EXPECT_EQ(m.MaskX(), 72);
+    const CheckMarkMetrics at96 = CheckMarkMetricsForDpi(96);
+    EXPECT_EQ(at96.cell, 16);
+    EXPECT_EQ(at96.markInset, 6);
+
+    // A 96-pixel column (64 at 96 DPI) shows the whole 24-pixel mark, centred.
+    CheckMarkBlit blit = PlaceCheckMark(PixelRect{150, 0, 246, 30}, 1, m);
+    ASSERT_TRUE(blit.visible);
+    EXPECT_EQ(blit.target.left, 186);
+    EXPECT_EQ(blit.target.right, 210);
+    EXPECT_EQ(blit.target.top, 3);
+    EXPECT_EQ(blit.target.bottom, 27);
+    EXPECT_EQ(blit.sourceX, 24);
+    // 19 pixels: 18 go to the insets, one column of the mark is left.
+    blit = PlaceCheckMark(PixelRect{0, 0, 19, 30}, 2, m);
+    ASSERT_TRUE(blit.visible);
+    EXPECT_EQ(blit.target.right - blit.target.left, 1);
+    EXPECT_EQ(blit.sourceX, 48 + 11);
+    EXPECT_FALSE(PlaceCheckMark(PixelRect{0, 0, 18, 30}, 0, m).visible);
+
+    PixelRect r = UsageNumberRect(PixelRect{0, 3, 120, 30}, m);
+    EXPECT_EQ(r.left, 9);
+    EXPECT_EQ(r.right, 114);
+}
+
 }  // namespace

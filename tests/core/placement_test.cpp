@@ -57,6 +57,35 @@ TEST_F(PlacementTest, NormalWindowRoundTripsThroughTheFile) {
     EXPECT_TRUE(SameRect(hidden.normal, {100, 120, 700, 520}));
 }
 
+TEST_F(PlacementTest, SizeIsKeptAt96DpiAndPositionInPixelsAcrossScales) {
+    // Saved at 150 %: a 900 x 600 window is 600 x 400 at 96 DPI; its corner
+    // stays where it is on the desktop.
+    ASSERT_TRUE(SavePlacement(ini, nullptr, {0, kShowNormal, {150, 90, 1050, 690}}, 144));
+    EXPECT_EQ(Key("Left"), 150);
+    EXPECT_EQ(Key("Top"), 90);
+    EXPECT_EQ(Key("Width"), 600);
+    EXPECT_EQ(Key("Height"), 400);
+
+    PlacementRecord same = Current();
+    EXPECT_TRUE(LoadPlacement(ini, nullptr, false, false, kArea, same, 144));
+    EXPECT_TRUE(SameRect(same.normal, {150, 90, 1050, 690}));
+    // At 200 % it opens 1200 x 800 at the same corner; at 100 % 600 x 400.
+    PlacementRecord larger = Current();
+    EXPECT_TRUE(LoadPlacement(ini, nullptr, false, false, kArea, larger, 192));
+    EXPECT_TRUE(SameRect(larger.normal, {150, 90, 1350, 890}));
+    PlacementRecord plain = Current();
+    EXPECT_TRUE(LoadPlacement(ini, nullptr, false, false, kArea, plain, 96));
+    EXPECT_TRUE(SameRect(plain.normal, {150, 90, 750, 490}));
+
+    // The scaled size is what is kept inside the work area: 1400 x 300 at
+    // 96 DPI is 2800 x 600 at 200 %, too wide for the area, and too low
+    // from 500 down, so it shrinks to the area's width and moves up.
+    WriteKeys("Left=0\r\nTop=500\r\nWidth=1400\r\nHeight=300\r\nMaximized=0\r\n");
+    PlacementRecord clamped = Current();
+    EXPECT_TRUE(LoadPlacement(ini, nullptr, false, false, kArea, clamped, 192));
+    EXPECT_TRUE(SameRect(clamped.normal, {0, 440, 1920, 1040}));
+}
+
 TEST_F(PlacementTest, MaximisedWindowReopensMaximised) {
     struct Case {
         const char* name;

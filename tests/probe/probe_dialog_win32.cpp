@@ -1,6 +1,7 @@
 #include "probe_win32.h"
 
 #include <commctrl.h>
+#include <prsht.h>
 
 #include <string>
 
@@ -127,6 +128,9 @@ int DialogCommand(const std::wstring& name, const Args& args) {
     }
     if (name == L"dialog-command") {
         return PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0) ? ProbeOk : ProbeNo;
+    }
+    if (name == L"dialog-page") {  // a property sheet's page by index
+        return PostMessageW(dialog, PSM_SETCURSEL, static_cast<WPARAM>(id), 0) ? ProbeOk : ProbeNo;
     }
     return ProbeUsage;
 }

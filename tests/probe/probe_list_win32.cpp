@@ -79,18 +79,32 @@ int PrintRows(HWND list) {
     return status;
 }
 
+// The widths of the list's columns on one line, tab-separated.
+int PrintColumnWidths(HWND list) {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    int count = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    if (count <= 0) return ProbeNo;
+    std::wstring line;
+    for (int i = 0; i < count; ++i) {
+        if (i) line += L'\t';
+        line += std::to_wstring(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0));
+    }
+    PrintLine(line);
+    return ProbeOk;
+}
+
 }  // namespace
 
 int ListCommand(const std::wstring& name, const Args& args) {
-    if (name != L"list-rows") return -1;
+    if (name != L"list-rows" && name != L"list-columns") return -1;
     if (args.empty()) return ProbeUsage;
     HWND top = FindTopWindow(args[0]);
     long id = 1000;
     if (args.size() > 1 && !ParseInt(args[1], id)) return ProbeUsage;
     HWND list = top ? ListOf(top, static_cast<int>(id)) : nullptr;
     if (!list) {
-        PrintError(L"list-rows: no list");
+        PrintError(name + L": no list");
         return ProbeNo;
     }
-    return PrintRows(list);
+    return name == L"list-rows" ? PrintRows(list) : PrintColumnWidths(list);
 }

@@ -30,12 +30,14 @@ const wchar_t kUsage[] =
     L"  hidden-at CLASS|TITLE|HWND SECONDS   prints the epoch ms when the window was hidden or gone\n"
     L"  send-command CLASS|TITLE ID | foreground | epoch-ms\n"
     L"  window-pid CLASS|TITLE | pid-alive PID | terminate CLASS|TITLE|HWND | centre CLASS|TITLE|HWND\n"
+    L"  window-geometry CLASS|TITLE|HWND   the window's rectangle as WIDTHxHEIGHT+X+Y\n"
     L"  load-library NAME   loads a library by name with the default search order; prints its path\n"
     L"  fake-editor TITLE GARBAGE-KIND SECONDS   an editor whose copy key yields garbage\n"
     L"  busy-editor TITLE DELAY-MS SECONDS   an editor busy DELAY-MS before each key message\n"
     L"  dialog-info TITLE | dialog-text TITLE ID | dialog-settext TITLE ID TEXT | dialog-click TITLE ID\n"
-    L"  dialog-command TITLE ID\n"
+    L"  dialog-command TITLE ID | dialog-page TITLE INDEX (shows that page of a property sheet)\n"
     L"  list-rows CLASS|TITLE|HWND [ID]   one line per row of the window's list, columns tab-separated\n"
+    L"  list-columns CLASS|TITLE|HWND [ID]   the widths of the list's columns, tab-separated\n"
     L"  hold-file PATH SECONDS   holds the file open as an editor does (no delete sharing); prints \"held\"\n";
 
 }  // namespace

@@ -115,6 +115,14 @@ int WindowCommand(const std::wstring& name, const Args& args) {
         PrintLine(WindowCentre(window));
         return ProbeOk;
     }
+    if (name == L"window-geometry") {
+        HWND window = FindTopWindow(args[0]);
+        RECT r{};
+        if (!window || !GetWindowRect(window, &r)) return ProbeNo;
+        PrintLine(std::to_wstring(r.right - r.left) + L"x" + std::to_wstring(r.bottom - r.top) + L"+" +
+                  std::to_wstring(r.left) + L"+" + std::to_wstring(r.top));
+        return ProbeOk;
+    }
     if (name == L"keystate") {
         // Which modifiers the window's thread reads as pressed: sharing its
         // input for a moment shows its key state.

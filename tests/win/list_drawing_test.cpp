@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/app_state_win32.h"
+#include "base/dpi_win32.h"
 #include "dict/entry_store.h"
 #include "list_cells.h"
 #include "entrylist/entry_list_win32.h"
@@ -318,6 +319,34 @@ TEST_F(ListDrawingTest, ANewColourSchemeRedrawsTheMarksAndTheBackground) {
     OnListColoursChanged(parent_->get(), list_);
     Select(1, false);
     EXPECT_EQ(static_cast<COLORREF>(SendMessageW(list_, LVM_GETBKCOLOR, 0, 0)), saved[0]);
+}
+
+// Run once more at 150 % by the test script: the mark and its bitmap have
+// the list's scale.
+class DpiListDrawing : public ListDrawingTest {};
+
+TEST_F(DpiListDrawing, TheMarkAndItsBitmapHaveTheListsScale) {
+    DeleteCheckMarkBitmap();
+    FillFourRows();
+    Capture c = Repaint();
+    HBITMAP bitmap = CheckMarkBitmap();
+    ASSERT_TRUE(bitmap);
+    int side = ScaleForDpi(16, WindowDpi(list_));
+    BITMAP bm{};
+    ASSERT_TRUE(GetObjectW(bitmap, sizeof bm, &bm));
+    EXPECT_EQ(bm.bmWidth, 4 * side);
+    EXPECT_EQ(bm.bmHeight, side);
+
+    // The mark fills a good part of its square, centred in the column, and
+    // leaves the rest of the cell in the background colour.
+    StateColours colours = ColoursOf(0);
+    RECT cell = Cell(0, 3);
+    Found mark = FindColour(c, cell, colours.text);
+    int centre = (cell.left + cell.right) / 2;
+    EXPECT_GE(mark.box.left, centre - side / 2 - 1);
+    EXPECT_LE(mark.box.right, centre + side / 2 + 1);
+    EXPECT_GE(mark.box.right - mark.box.left, side / 3) << "a mark drawn at the list's size, not a 96-DPI one";
+    EXPECT_EQ(OtherPixels(c, cell, colours.text, colours.background), 0);
 }
 
 }  // namespace

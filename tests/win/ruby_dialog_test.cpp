@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "base/app_state_win32.h"
+#include "base/dpi_win32.h"
 #include "rubydlg/ruby_thread_win32.h"
 #include "convert_test_support.h"
 #include "dict/entry_store.h"
@@ -146,8 +147,21 @@ protected:
     }
     HWND Target() const { return target_->get(); }
 
+    // For the sizing tests: a main window (its system menu gives the size
+    // command), a shown owner to centre over, and no remembered size.
+    HWND PrepareSizing(int ownerWidth, int ownerHeight) {
+        sizingMain_ = std::make_unique<TestWindow>(PlainProc, WS_OVERLAPPEDWINDOW, 0, 0, 300, 200);
+        g_app.mainWindow = sizingMain_->get();
+        sizingOwner_ = std::make_unique<TestWindow>(PlainProc, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80, ownerWidth,
+                                                    ownerHeight);
+        g_settings.rubyDlgWidth = 0;
+        g_settings.rubyDlgHeight = 0;
+        return sizingOwner_->get();
+    }
+
     converttest::AppStateScope state_;
     std::unique_ptr<TestWindow> target_;
+    std::unique_ptr<TestWindow> sizingMain_, sizingOwner_;
 };
 
 TEST_F(RubyDialogTest, EntryModeOffersOnlyRuby) {
@@ -462,14 +476,10 @@ TEST_F(RubyDialogTest, KeyAndReadingAreKeptWithinMaxStringLen) {
 }
 
 TEST_F(RubyDialogTest, SizeStaysAboveTheTemplateAndIsRemembered) {
-    TestWindow mainWindow(PlainProc, WS_OVERLAPPEDWINDOW, 0, 0, 300, 200);
-    g_app.mainWindow = mainWindow.get();
-    TestWindow owner(PlainProc, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80, 700, 500);
-    g_settings.rubyDlgWidth = 0;
-    g_settings.rubyDlgHeight = 0;
+    HWND owner = PrepareSizing(700, 500);
     int width = 0, height = 0;
     {
-        OpenDialog d(NewEntry(L"東京", L""), Target(), 1, owner.get());
+        OpenDialog d(NewEntry(L"東京", L""), Target(), 1, owner);
         ASSERT_TRUE(d.get());
         EXPECT_TRUE(GetWindowLongPtrW(d.get(), GWL_STYLE) & WS_THICKFRAME);
         HMENU menu = GetSystemMenu(d.get(), FALSE);
@@ -527,11 +537,11 @@ TEST_F(RubyDialogTest, SizeStaysAboveTheTemplateAndIsRemembered) {
     EXPECT_EQ(g_settings.rubyDlgWidth, width + 60);
     EXPECT_EQ(g_settings.rubyDlgHeight, height + 30);
     {
-        OpenDialog d(NewEntry(L"東京", L""), Target(), 1, owner.get());
+        OpenDialog d(NewEntry(L"東京", L""), Target(), 1, owner);
         ASSERT_TRUE(d.get());
         RECT r, o;
         GetWindowRect(d.get(), &r);
-        GetWindowRect(owner.get(), &o);
+        GetWindowRect(owner, &o);
         EXPECT_EQ(r.right - r.left, width + 60);
         EXPECT_EQ(r.bottom - r.top, height + 30);
         EXPECT_LE(std::abs((r.left + r.right) / 2 - (o.left + o.right) / 2), 1);
@@ -564,6 +574,56 @@ TEST_F(RubyDialogTest, AcceleratorsChooseKindsAndCutTheKey) {
     EXPECT_EQ(command(FCONTROL, VK_OEM_COMMA), ID_RUBY_CUT_MORE);
     EXPECT_EQ(command(FCONTROL, VK_OEM_PERIOD), ID_RUBY_CUT_FEWER);
     DestroyAcceleratorTable(table);
+}
+
+// Run once more at 150 % by the test script: the kinds' images have the
+// dialog's scale and the remembered size is kept at 96 DPI.
+class DpiRubyDialog : public RubyDialogTest {};
+
+TEST_F(DpiRubyDialog, KindImagesAndTheRememberedSizeFollowTheScale) {
+    HWND owner = PrepareSizing(900, 700);
+    int dpi = 0, width = 0, height = 0;
+    {
+        OpenDialog d(NewEntry(L"東京", L""), Target(), 1, owner);
+        ASSERT_TRUE(d.get());
+        dpi = WindowDpi(d.get());
+        HIMAGELIST images =
+            reinterpret_cast<HIMAGELIST>(SendMessageW(d.Item(IDC_RUBY_KINDS), TB_GETIMAGELIST, 0, 0));
+        ASSERT_TRUE(images);
+        int cx = 0, cy = 0;
+        ASSERT_TRUE(ImageList_GetIconSize(images, &cx, &cy));
+        EXPECT_EQ(cx, dpi == 144 ? 24 : ScaleForDpi(16, dpi));
+        EXPECT_EQ(cy, dpi == 144 ? 23 : ScaleForDpi(15, dpi));
+        EXPECT_EQ(ImageList_GetImageCount(images), 4);
+        for (int kind : {KindRuby, KindSideDots, KindSideLines, KindNote}) EXPECT_TRUE(d.KindEnabled(kind)) << kind;
+
+        RECT r;
+        GetWindowRect(d.get(), &r);
+        width = r.right - r.left;
+        height = r.bottom - r.top;
+        RECT dragged = r;
+        dragged.right += ScaleForDpi(60, dpi);
+        dragged.bottom += ScaleForDpi(30, dpi);
+        SendMessageW(d.get(), WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&dragged));
+        SetWindowPos(d.get(), nullptr, dragged.left, dragged.top, dragged.right - dragged.left,
+                     dragged.bottom - dragged.top, SWP_NOZORDER);
+        d.Press(IDCANCEL);
+        ASSERT_TRUE(d.Closed());
+    }
+    int grownWidth = width + ScaleForDpi(60, dpi), grownHeight = height + ScaleForDpi(30, dpi);
+    EXPECT_EQ(g_settings.rubyDlgWidth, UnscaleForDpi(grownWidth, dpi));
+    EXPECT_EQ(g_settings.rubyDlgHeight, UnscaleForDpi(grownHeight, dpi));
+    {
+        OpenDialog d(NewEntry(L"東京", L""), Target(), 1, owner);
+        ASSERT_TRUE(d.get());
+        RECT r;
+        GetWindowRect(d.get(), &r);
+        // Back at the dialog's scale, within the pixel that rounding may cost.
+        EXPECT_LE(std::abs(r.right - r.left - grownWidth), 1);
+        EXPECT_LE(std::abs(r.bottom - r.top - grownHeight), 1);
+        d.Press(IDCANCEL);
+        ASSERT_TRUE(d.Closed());
+    }
 }
 
 }  // namespace

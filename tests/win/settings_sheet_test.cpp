@@ -18,6 +18,7 @@
 #include "base/filesys.h"
 #include "base/ini_file.h"
 #include "app/main_window_win32.h"
+#include "base/dpi_win32.h"
 #include "res/key_chooser_ids.h"
 #include "res/resource.h"
 #include "res/settings_ids.h"
@@ -618,6 +619,23 @@ TEST_F(SettingsSheetTest, KeyFieldsDropNamelessKeysAndTheirButtonsOpenTheChooser
         ASSERT_TRUE(chooser);
         CloseChooser(d, chooser, IDCANCEL);
         EXPECT_TRUE(SameKey(d.Key(kEditorPage, IDC_SEL_WORD_KEY), {VK_RIGHT, KeyModExtended | KeyModCtrl}));
+        EXPECT_TRUE(d.PressCancel());
+    });
+}
+
+// Run once more at 150 % by the test script.
+class DpiSettingsSheet : public SettingsSheetTest {};
+
+TEST_F(DpiSettingsSheet, TheTabStripIs320PixelsAt96DpiScaledToTheSheet) {
+    RunSheet(owner(), [&](SheetDriver& d) {
+        int dpi = WindowDpi(d.sheet());
+        HWND tabs = FindWindowExW(d.sheet(), nullptr, WC_TABCONTROLW, nullptr);
+        ASSERT_TRUE(tabs);
+        RECT tabRect, cancelRect;
+        GetWindowRect(tabs, &tabRect);
+        GetWindowRect(GetDlgItem(d.sheet(), IDCANCEL), &cancelRect);
+        EXPECT_EQ(tabRect.right - tabRect.left, dpi == 144 ? 480 : ScaleForDpi(320, dpi)) << "at " << dpi << " DPI";
+        EXPECT_EQ(cancelRect.right, tabRect.right) << "the buttons moved along";
         EXPECT_TRUE(d.PressCancel());
     });
 }

@@ -25,22 +25,12 @@ namespace {
 using shelltest::BoxWatcher;
 using shelltest::SeenBox;
 
-// One main window serves the whole test program: the class can be registered
-// only once, and destroying the window would write the INI file beside the
-// test program and post the quit message.
 HWND g_main = nullptr;
 HWND g_list = nullptr;
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (g_main) return;
-        INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES};
-        InitCommonControlsEx(&icc);
-        CreateMainWindow(GetModuleHandleW(nullptr));
-        g_main = g_app.mainWindow;
-        g_list = g_app.listView;
-    }
+    static void SetUpTestSuite() { g_main = shelltest::ProgramMainWindow(&g_list); }
     void SetUp() override {
         ASSERT_TRUE(g_main);
         ASSERT_TRUE(g_list);

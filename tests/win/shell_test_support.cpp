@@ -1,7 +1,12 @@
 #include "shell_test_support.h"
 
+#include <commctrl.h>
+
 #include <map>
 #include <mutex>
+
+#include "app/main_window_win32.h"
+#include "base/app_state_win32.h"
 
 namespace shelltest {
 
@@ -64,6 +69,23 @@ TestWindow::TestWindow(WNDPROC proc, DWORD style, int x, int y, int width, int h
 
 TestWindow::~TestWindow() {
     if (window_) DestroyWindow(window_);
+}
+
+HWND ProgramMainWindow(HWND* listView) {
+    static HWND main = nullptr;
+    static HWND list = nullptr;
+    if (!main) {
+        INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES};
+        InitCommonControlsEx(&icc);
+        HWND savedMain = g_app.mainWindow, savedList = g_app.listView;
+        CreateMainWindow(GetModuleHandleW(nullptr));
+        main = g_app.mainWindow;
+        list = g_app.listView;
+        g_app.mainWindow = savedMain;
+        g_app.listView = savedList;
+    }
+    if (listView) *listView = list;
+    return main;
 }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {

@@ -27,6 +27,13 @@ private:
     HWND window_ = nullptr;
 };
 
+// The program's main window with its list, made by the shell's own code the
+// first time it is asked for. One serves the whole test program: the class
+// can be registered only once, and destroying the window would write the INI
+// file beside the test program and post the quit message. Null when it could
+// not be made; the list is in listView.
+HWND ProgramMainWindow(HWND* listView = nullptr);
+
 // Dispatches the calling thread's messages until done() holds or the time
 // runs out; false on time-out.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);

@@ -9,6 +9,7 @@
 #include "../core/temp_folder.h"
 #include "base/ini_file.h"
 #include "app/placement.h"
+#include "base/dpi_win32.h"
 #include "shell_test_support.h"
 
 namespace {
@@ -88,6 +89,29 @@ TEST_F(WindowPlacementTest, MaximisedWindowOpensMaximisedFromTheMinimisedFirstSh
     RECT r = WindowRect(window.get());
     EXPECT_EQ(r.right - r.left, 400);
     EXPECT_EQ(r.bottom - r.top, 250);
+}
+
+// Run once more at 150 % by the test script: the file holds the size at 96
+// DPI, the window gets it at its own scale.
+class DpiPlacement : public WindowPlacementTest {};
+
+TEST_F(DpiPlacement, TheSavedSizeIsKeptAt96DpiAndOpensAtTheWindowsScale) {
+    TestWindow window(PlainProc, WS_OVERLAPPEDWINDOW, 120, 80, 500, 300);
+    ASSERT_TRUE(window.get());
+    int dpi = WindowDpi(window.get());
+    MoveWindow(window.get(), 120, 80, ScaleForDpi(500, dpi), ScaleForDpi(300, dpi), FALSE);
+    ASSERT_TRUE(SavePlacementWin(ini, window.get()));
+    EXPECT_EQ(Key("Left"), 120);
+    EXPECT_EQ(Key("Top"), 80);
+    EXPECT_EQ(Key("Width"), 500);
+    EXPECT_EQ(Key("Height"), 300);
+
+    MoveWindow(window.get(), 10, 10, 200, 100, FALSE);
+    EXPECT_TRUE(ApplyPlacementWin(ini, window.get(), nullptr, false, true));
+    RECT r = WindowRect(window.get());
+    EXPECT_EQ(r.left, 120);
+    EXPECT_EQ(r.right - r.left, ScaleForDpi(500, dpi));
+    EXPECT_EQ(r.bottom - r.top, ScaleForDpi(300, dpi));
 }
 
 }  // namespace
