@@ -185,13 +185,13 @@ TEST(FilterDialog, EmptyFieldsAreRefusedInOrderAndSwitchedOffTextsComeBack) {
         Click(dialog, IDC_FILTER_RUBY_ON);
         PostCommand(dialog, IDOK);
         boxes.push_back(listtest::AnswerNextBox(IDOK));
-        focusOnField.push_back(listtest::FocusOf(dialog) == GetDlgItem(dialog, IDC_FILTER_KEY_TEXT));
+        focusOnField.push_back(listtest::FocusComesTo(dialog, GetDlgItem(dialog, IDC_FILTER_KEY_TEXT)));
         // Typed beyond MaxStringLen (50 bytes): cut back to 25 kanji.
         listtest::Type(dialog, IDC_FILTER_KEY_TEXT, std::wstring(30, L'字'));
         cutText = GetWindowTextWide(GetDlgItem(dialog, IDC_FILTER_KEY_TEXT));
         PostCommand(dialog, IDOK);
         boxes.push_back(listtest::AnswerNextBox(IDOK));
-        focusOnField.push_back(listtest::FocusOf(dialog) == GetDlgItem(dialog, IDC_FILTER_RUBY_TEXT));
+        focusOnField.push_back(listtest::FocusComesTo(dialog, GetDlgItem(dialog, IDC_FILTER_RUBY_TEXT)));
         // Switching the key off keeps its text in the disabled field.
         listtest::Type(dialog, IDC_FILTER_RUBY_TEXT, L"じ");
         Click(dialog, IDC_FILTER_KEY_ON);

@@ -125,6 +125,12 @@ HWND FocusOf(HWND window) {
     return info.hwndFocus;
 }
 
+bool FocusComesTo(HWND window, HWND control) {
+    DWORD start = GetTickCount();
+    while (FocusOf(window) != control && GetTickCount() - start < kDriverTimeoutMs) Sleep(10);
+    return FocusOf(window) == control;
+}
+
 shelltest::SeenBox AnswerNextBox(int button) {
     shelltest::SeenBox seen;
     DWORD start = GetTickCount();

@@ -58,6 +58,9 @@ bool IsChecked(HWND dialog, int id);
 bool WaitUntilGone(const wchar_t* caption, DWORD timeoutMs = 10000);
 // The window that has the focus in the window's thread.
 HWND FocusOf(HWND window);
+// Waits until the focus in the window's thread is on the control: a dialog
+// moves it there only after its message box has returned. False on time-out.
+bool FocusComesTo(HWND window, HWND control);
 // Answers the next message box with the caption "Yomix" with the button and
 // returns what it said; waits until the box has closed.
 shelltest::SeenBox AnswerNextBox(int button);
