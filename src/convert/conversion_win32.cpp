@@ -35,11 +35,18 @@ FoundEntry LookUp(const std::string& key) {
     return found;
 }
 
+// How long to wait for the clipboard: with events, the editor or a
+// clipboard viewer may hold it a little longer than a moment; the fixed mode
+// keeps its short patience.
+DWORD ClipboardPatience(const EditorWait& wait) {
+    return wait.events ? static_cast<DWORD>(wait.timeoutMs) : kClipboardBriefMs;
+}
+
 // Pastes the dialog's output, followed by the rest of the selection, into
 // the editor and puts the clipboard back.
 void PasteOutput(const RubyJob& job) {
     const EditorWait wait = CurrentEditorWait();
-    const DWORD patience = wait.events ? static_cast<DWORD>(wait.timeoutMs) : kClipboardBriefMs;
+    const DWORD patience = ClipboardPatience(wait);
     ClipboardExchange exchange;
     ClipboardOpen clipboard(patience);
     if (!clipboard.ok) return;
@@ -104,9 +111,7 @@ Exchanged ExchangeClipboard(HWND target, HWND owner, int keyNumber) {
     ClipboardExchange exchange;
     const SharedBlock& shared = *g_app.shared;
     const EditorWait wait = CurrentEditorWait();
-    // With events, the editor or a clipboard viewer may hold the clipboard a
-    // little longer than a moment; the fixed mode keeps its short patience.
-    const DWORD patience = wait.events ? static_cast<DWORD>(wait.timeoutMs) : kClipboardBriefMs;
+    const DWORD patience = ClipboardPatience(wait);
     Exchanged result;
 
     if (keyNumber == 3 && (shared.selWordKey.vk != 0 || shared.selWordKey.modifiers != 0) &&
