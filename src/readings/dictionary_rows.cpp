@@ -48,3 +48,14 @@ bool VoicedFormOfAnother(const ReadingDictionary& d, const SurfaceRow& s, std::s
     }
     return false;
 }
+
+CompoundReadingSpan CompoundReadingsOf(const ReadingDictionary& d, unsigned code) {
+    uint32_t lo = 0, hi = d.compoundKanjiCount;
+    while (lo < hi) {
+        uint32_t m = lo + (hi - lo) / 2;
+        if (d.compoundKanji[m].code < code) lo = m + 1; else hi = m;
+    }
+    if (lo == d.compoundKanjiCount || d.compoundKanji[lo].code != code) return {};
+    const CompoundKanjiRow& k = d.compoundKanji[lo];
+    return {d.compoundReadings + k.firstReading, k.readingCount};
+}

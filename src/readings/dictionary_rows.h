@@ -37,3 +37,15 @@ void AddUnique(std::vector<std::string>& out, std::string_view reading);
 // True when reading starts voiced (づか) and the same word also has it plain
 // (つか): the voiced one is the form inside longer words.
 bool VoicedFormOfAnother(const ReadingDictionary& d, const SurfaceRow& s, std::string_view reading);
+
+// The readings of a kanji inside a run of kanji; empty when the dictionary
+// learned none for it.
+struct CompoundReadingSpan {
+    const CompoundReadingRow* rows = nullptr;
+    uint32_t count = 0;
+};
+CompoundReadingSpan CompoundReadingsOf(const ReadingDictionary& d, unsigned code);
+
+inline std::string_view CompoundReadingText(const ReadingDictionary& d, const CompoundReadingRow& r) {
+    return {d.text + r.text, r.length};
+}

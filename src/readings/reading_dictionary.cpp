@@ -19,7 +19,9 @@ bool CheckDictionary(const unsigned char* data, size_t size, ReadingDictionary& 
     if (!SectionFits(h.surfaceOffset, h.surfaceCount, sizeof(SurfaceRow), size) ||
         !SectionFits(h.recordOffset, h.recordCount, sizeof(RecordRow), size) ||
         !SectionFits(h.matrixOffset, uint64_t(h.idCount) * h.idCount, sizeof(int16_t), size) ||
-        h.textOffset > size || h.textSize > size - h.textOffset) {
+        !SectionFits(h.compoundKanjiOffset, h.compoundKanjiCount, sizeof(CompoundKanjiRow), size) ||
+        !SectionFits(h.compoundReadingOffset, h.compoundReadingCount, sizeof(CompoundReadingRow), size) ||
+        h.textOffset > size || h.textSize > size - h.textOffset || h.nounLeft >= h.idCount || h.nounRight >= h.idCount) {
         return false;
     }
     const auto* surfaces = reinterpret_cast<const SurfaceRow*>(data + h.surfaceOffset);
@@ -34,6 +36,21 @@ bool CheckDictionary(const unsigned char* data, size_t size, ReadingDictionary& 
         if (r.text > h.textSize || r.length > h.textSize - r.text) return false;
         if (r.left >= h.idCount || r.right >= h.idCount) return false;
     }
+    const auto* kanji = reinterpret_cast<const CompoundKanjiRow*>(data + h.compoundKanjiOffset);
+    const auto* compound = reinterpret_cast<const CompoundReadingRow*>(data + h.compoundReadingOffset);
+    for (uint32_t i = 0; i < h.compoundKanjiCount; ++i) {
+        const CompoundKanjiRow& k = kanji[i];
+        if (k.firstReading > h.compoundReadingCount || k.readingCount > h.compoundReadingCount - k.firstReading) return false;
+    }
+    for (uint32_t i = 0; i < h.compoundReadingCount; ++i) {
+        const CompoundReadingRow& r = compound[i];
+        if (r.length == 0 || r.text > h.textSize || r.length > h.textSize - r.text) return false;
+    }
+    out.compoundKanji = kanji;
+    out.compoundReadings = compound;
+    out.compoundKanjiCount = h.compoundKanjiCount;
+    out.nounLeft = h.nounLeft;
+    out.nounRight = h.nounRight;
     out.surfaces = surfaces;
     out.records = records;
     out.text = reinterpret_cast<const char*>(data + h.textOffset);

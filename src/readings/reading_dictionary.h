@@ -19,6 +19,10 @@ struct ReadingDictionary {
     const char* text = nullptr;
     const int16_t* matrix = nullptr;
     uint32_t surfaceCount = 0, recordCount = 0, idCount = 0;
+    const CompoundKanjiRow* compoundKanji = nullptr;
+    const CompoundReadingRow* compoundReadings = nullptr;
+    uint32_t compoundKanjiCount = 0;
+    uint16_t nounLeft = 0, nounRight = 0;
 
     bool IsOpen() const { return surfaces != nullptr; }
 };

@@ -8,6 +8,7 @@
 #include <deque>
 #include <tuple>
 
+#include "readings/compound_learning.h"
 #include "readings/dictionary_rows.h"
 #include "readings/kanji.h"
 #include "readings/numbers.h"
@@ -42,6 +43,16 @@ constexpr int VoicedAfterKanaPenalty = 2000;
 // Two lone kanji in a row, both in readings that two-kanji words show, are
 // likely read so together (舌音 ぜつおん).
 constexpr int CompoundBonus = 600;
+
+// A lone kanji next to another may be read as the dictionary's compounds
+// read it (母液 ぼえき, not はは), one after an ending in hiragana as its
+// words read it there (乾き物 かわきもの); each such reading costs about as
+// much as a plain noun, more as it is rarer in its place. In a compound,
+// readings of the two kinds (音 on-style おん, kun-style おと) mix less
+// often than not.
+constexpr int CompoundKanjiBase = 3000;
+constexpr int MixedKindsPenalty = 1000;
+constexpr int AfterKanaBase = 2000;
 
 // Latin letters as they are read: A えー, B びー, ... Z ぜっと.
 const char* const kLetterNames[26] = {
@@ -86,10 +97,16 @@ enum class Origin : uint8_t {
     Word,        // a word of the dictionary
     VoicedWord,  // the same, read voiced after the word before it
     OwnKana,     // a kana of the key standing for itself
+    Loanword,    // a run of katakana, read as itself and joined as a noun
     OwnOther,    // another character of the key standing for itself
     OwnKanji,    // a kanji no word covers: the path is no reading
     Repeat,      // 々, read as the kanji before it
+    CompoundHead,  // a lone kanji read as the first of a compound: another follows
+    CompoundTail,  // a lone kanji read as a later one of a compound
+    AfterKana,     // a lone kanji after hiragana, read as words read it there
 };
+
+bool InCompound(Origin origin) { return origin == Origin::CompoundHead || origin == Origin::CompoundTail; }
 
 struct Node {
     uint32_t start, end;
@@ -101,8 +118,60 @@ struct Node {
     Path paths[PathsPerNode];  // cheapest first
 };
 
+bool IsKatakanaRun(unsigned code) { return IsKatakanaCode(code) || code == 0x815B; }  // and ー
+
 bool LoneKanji(const Node& node) {
-    return node.end - node.start == 2 && (node.origin == Origin::Word || node.origin == Origin::VoicedWord);
+    return node.end - node.start == 2 &&
+           (node.origin == Origin::Word || node.origin == Origin::VoicedWord || InCompound(node.origin) ||
+            node.origin == Origin::AfterKana);
+}
+
+constexpr unsigned SmallTsu = 0x82C1;  // っ
+
+// A reading shortened with っ goes only before a kana of the k, s, t rows or
+// a half-voiced one (がっ before こう, not before あ).
+bool FollowsSmallTsu(std::string_view reading) {
+    if (reading.size() < 2) return false;
+    unsigned code = SjisCharCode(reading, 0);
+    KanaRow row = VoiceableRow(code);
+    bool halfVoiced = code >= 0x82CF && code <= 0x82DB && (code - 0x82CF) % 3 == 0;  // ぱ ぴ ぷ ぺ ぽ
+    return row == KanaRow::K || row == KanaRow::S || row == KanaRow::T || halfVoiced;
+}
+
+bool EndsWithSmallTsu(std::string_view reading) {
+    return reading.size() >= 2 && SjisCharCode(reading, reading.size() - 2) == SmallTsu;
+}
+
+// The shape of a kanji's reading: on-style readings are one or two morae,
+// the second of them ん, い, う, く, き, つ, ち or っ; a single mora could be
+// either kind.
+enum class ReadingKind { Either, OnStyle, KunStyle };
+
+bool IsSmallKana(unsigned code) {
+    return code == 0x82E1 || code == 0x82E3 || code == 0x82E5 ||  // ゃ ゅ ょ
+           (code >= 0x829F && code <= 0x82A7 && (code - 0x829F) % 2 == 0);  // ぁ ぃ ぅ ぇ ぉ
+}
+
+ReadingKind KindOf(std::string_view reading) {
+    std::vector<unsigned> morae;
+    for (size_t i = 0; i + 1 < reading.size(); i += 2) {
+        unsigned code = SjisCharCode(reading, i);
+        if (IsSmallKana(code) && !morae.empty()) continue;
+        morae.push_back(code);
+        if (morae.size() > 2) return ReadingKind::KunStyle;
+    }
+    if (morae.size() < 2) return ReadingKind::Either;
+    switch (morae[1]) {
+        case 0x82F1: case 0x82A2: case 0x82A4: case 0x82AD: case 0x82AB: case 0x82C2: case 0x82BF: case SmallTsu:
+            return ReadingKind::OnStyle;  // ん い う く き つ ち っ
+        default:
+            return ReadingKind::KunStyle;
+    }
+}
+
+bool MixedKinds(std::string_view a, std::string_view b) {
+    ReadingKind x = KindOf(a), y = KindOf(b);
+    return x != ReadingKind::Either && y != ReadingKind::Either && x != y;
 }
 
 // Keeps the cheapest PathsPerNode of the offered paths, cheapest first.
@@ -125,13 +194,23 @@ struct Lattice {
              std::string_view reading) {
         Node node{start, end, left, right, flags, origin, reading, 0, {}};
         if (start == 0) {
+            if (origin == Origin::CompoundTail) return;
             Offer(node, Path{static_cast<int32_t>(cost + Connection(d, 0, left)), -1, 0});
         } else {
             for (uint32_t e : endingAt[start]) {
                 const Node& before = nodes[e];
+                if (EndsWithSmallTsu(before.reading) && !FollowsSmallTsu(reading)) continue;
+                // The kanji of a compound follow one another.
+                if ((origin == Origin::CompoundTail) != InCompound(before.origin) &&
+                    (origin == Origin::CompoundTail || before.origin == Origin::CompoundHead)) {
+                    continue;
+                }
                 long step = Connection(d, before.right, left) + cost;
+                if (origin == Origin::CompoundTail && MixedKinds(before.reading, reading)) step += MixedKindsPenalty;
                 // Voicing follows words, rarely a particle or an ending in kana.
                 if (origin == Origin::VoicedWord && before.origin == Origin::OwnKana) step += VoicedAfterKanaPenalty;
+                // A verb or adjective in its base form ends a phrase: what follows is not voiced (悪い事 わるいこと).
+                if (origin == Origin::VoicedWord && (before.flags & FlagVerbal) && !(before.flags & FlagInflected)) continue;
                 // Two lone kanji in a row are mostly read as in two-kanji words (舌音 ぜつおん).
                 if (LoneKanji(before) && end - start == 2 && (before.flags & flags & FlagCompound)) step -= CompoundBonus;
                 for (uint8_t r = 0; r < before.pathCount; ++r) {
@@ -201,14 +280,49 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
     // The nodes keep views of these texts, which therefore never move.
     std::deque<std::string> own;
     Lattice lattice{d, {}, std::vector<std::vector<uint32_t>>(key.size() + 1)};
-    lattice.nodes.reserve(std::min<size_t>(MaxNodes, starts.size() * 8));
+    // Room for every node at once: the lattice's share of memory is then one block.
+    lattice.nodes.reserve(std::min<size_t>(MaxNodes, starts.size() * 64) + starts.size() * 3);
     uint16_t numberLeft, numberRight;
     NumberIds(d, numberLeft, numberRight);
     size_t numeralsUntil = 0;
 
+    std::vector<unsigned> codes;  // of the key's characters
+    codes.reserve(starts.size());
+    for (uint32_t start : starts) codes.push_back(SjisCharCode(key, start));
+    // A kanji followed by hiragana is mostly the stem of a verb or adjective
+    // (土作り, 深読み): it ends the run of kanji before it.
+    auto runKanjiAt = [&](size_t c) {
+        if (c >= codes.size() || !IsKanjiCode(codes[c])) return false;
+        return c + 1 == codes.size() || !IsHiraganaCode(codes[c + 1]);
+    };
     for (size_t c = 0; c < starts.size(); ++c) {
         uint32_t p = starts[c];
         uint32_t lo = 0, hi = d.surfaceCount;
+        // A kanji next to another, other than a numeral, may be read as
+        // compounds read it; one after hiragana, as the dictionary's words
+        // read it there.
+        CompoundReadingSpan compound;
+        bool head = runKanjiAt(c + 1), tail = c > 0 && runKanjiAt(c - 1);
+        bool afterKana = IsKanjiCode(codes[c]) && KanjiAfterKana(codes.data(), c, starts.size());
+        if (runKanjiAt(c) && (head || tail || afterKana) && NumeralRunLength(key, p) == 0) {
+            compound = CompoundReadingsOf(d, codes[c]);
+        }
+        for (uint32_t i = 0; i < compound.count && lattice.nodes.size() < MaxNodes; ++i) {
+            const CompoundReadingRow& r = compound.rows[i];
+            std::string_view reading = CompoundReadingText(d, r);
+            if (afterKana && r.costAfterKana != NoCompoundCost && !EndsWithSmallTsu(reading)) {
+                lattice.Add(p, p + 2, d.nounLeft, d.nounRight, AfterKanaBase + r.costAfterKana, 0, Origin::AfterKana,
+                            reading);
+            }
+            if (head && r.costFirst != NoCompoundCost) {
+                lattice.Add(p, p + 2, d.nounLeft, d.nounRight, CompoundKanjiBase + r.costFirst, 0,
+                            Origin::CompoundHead, reading);
+            }
+            if (tail && r.costLater != NoCompoundCost && (head || !EndsWithSmallTsu(reading))) {
+                lattice.Add(p, p + 2, d.nounLeft, d.nounRight, CompoundKanjiBase + r.costLater, 0,
+                            Origin::CompoundTail, reading);
+            }
+        }
         for (size_t e = c + 1; e <= starts.size() && lattice.nodes.size() < MaxNodes; ++e) {
             uint32_t q = e < starts.size() ? starts[e] : static_cast<uint32_t>(key.size());
             std::string_view piece = key.substr(p, q - p);
@@ -264,12 +378,29 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
                                        : Origin::OwnOther;
         int cost = origin == Origin::OwnKanji ? OwnKanjiCost : origin == Origin::OwnOther ? OwnOtherCost : OwnKanaCost;
         lattice.Add(p, q, NoId, NoId, cost, 0, origin, own.back());
+        // A run of katakana is mostly a loanword, which suffixes follow as
+        // they follow nouns (アジア人 あじあじん).
+        if (IsKatakanaCode(code) && (c == 0 || !IsKatakanaRun(SjisCharCode(key, starts[c - 1])))) {
+            size_t e = c;
+            std::string reading;
+            while (e < starts.size() && IsKatakanaRun(SjisCharCode(key, starts[e]))) {
+                size_t end = e + 1 < starts.size() ? starts[e + 1] : key.size();
+                reading += OwnReading(key.substr(starts[e], end - starts[e]));
+                ++e;
+            }
+            if (e > c + 1) {
+                own.push_back(std::move(reading));
+                uint32_t end = e < starts.size() ? starts[e] : static_cast<uint32_t>(key.size());
+                lattice.Add(p, end, d.nounLeft, d.nounRight, OwnKanaCost, 0, Origin::Loanword, own.back());
+            }
+        }
     }
 
     // The cheapest complete paths over every node that ends the key.
     std::vector<std::tuple<long, int32_t, uint8_t>> ends;
     for (uint32_t e : lattice.endingAt[key.size()]) {
         const Node& node = lattice.nodes[e];
+        if (node.origin == Origin::CompoundHead) continue;
         for (uint8_t r = 0; r < node.pathCount; ++r) {
             ends.emplace_back(node.paths[r].total + Connection(d, node.right, 0), static_cast<int32_t>(e), r);
         }

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "readings/compound_learning.h"
 #include "readings/kanji.h"
 #include "readings/readings_format.h"
 #include "text/codepage.h"
@@ -174,16 +175,22 @@ KanjiReadingCounts CountKanjiReadings(const std::vector<Word>& words, const Word
 // get the readings that two-kanji words show them with, as plain nouns that
 // cost more than the words that have them; the readings of a lone kanji that
 // many two-kanji words show are marked as its compound readings.
-void AddKanjiReadings(std::vector<Word>& words) {
-    WordIndex index = IndexBySurface(words);
-    KanjiReadingCounts seen = CountKanjiReadings(words, index);
-    // The connection ids of the commonest plain two-kanji word.
+// The connection ids of the commonest plain two-kanji word; false when there is none.
+bool PlainNounIds(const std::vector<Word>& words, std::pair<uint16_t, uint16_t>& ids) {
     std::map<std::pair<uint16_t, uint16_t>, int> nounIds;
     for (const Word& w : words) {
         if (w.flags == 0 && w.surface.size() == 2 * KanjiBytes && HasKanji(w.surface)) ++nounIds[{w.left, w.right}];
     }
-    if (nounIds.empty()) return;
-    auto ids = std::max_element(nounIds.begin(), nounIds.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    if (nounIds.empty()) return false;
+    ids = std::max_element(nounIds.begin(), nounIds.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    return true;
+}
+
+void AddKanjiReadings(std::vector<Word>& words) {
+    WordIndex index = IndexBySurface(words);
+    KanjiReadingCounts seen = CountKanjiReadings(words, index);
+    std::pair<uint16_t, uint16_t> ids;
+    if (!PlainNounIds(words, ids)) return;
 
     for (Word& w : words) {
         auto it = seen.find({w.surface, w.reading});
@@ -305,6 +312,15 @@ bool CompileReadings(std::string_view csvEuc, std::string_view matrixText, std::
     }
     AddKanjiReadings(words);
     MarkVoicingWords(words);
+    std::pair<uint16_t, uint16_t> nounIds{0, 0};
+    PlainNounIds(words, nounIds);
+    std::vector<LearnedKanji> learned;
+    {
+        std::vector<LexiconWord> lexicon;
+        lexicon.reserve(words.size());
+        for (const Word& w : words) lexicon.push_back(LexiconWord{w.surface, w.reading, !(w.flags & FlagProperNoun)});
+        learned = LearnCompoundReadings(lexicon);
+    }
     std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) { return a.Key() < b.Key(); });
     words.erase(std::unique(words.begin(), words.end(), [](const Word& a, const Word& b) { return a.Key() == b.Key(); }),
                 words.end());
@@ -336,6 +352,23 @@ bool CompileReadings(std::string_view csvEuc, std::string_view matrixText, std::
         i = j;
     }
     for (int16_t c : matrix) Put16(matrixBytes, static_cast<uint16_t>(c));
+    std::string compoundKanji, compoundReadings;
+    uint32_t compoundReadingCount = 0;
+    for (const LearnedKanji& k : learned) {
+        Put16(compoundKanji, static_cast<uint16_t>(k.code));
+        Put16(compoundKanji, static_cast<uint16_t>(k.readings.size()));
+        Put32(compoundKanji, compoundReadingCount);
+        for (const LearnedReading& r : k.readings) {
+            Put32(compoundReadings, static_cast<uint32_t>(text.size()));
+            text += r.reading;
+            compoundReadings += static_cast<char>(r.reading.size());
+            compoundReadings += '\0';
+            Put16(compoundReadings, static_cast<uint16_t>(r.costFirst));
+            Put16(compoundReadings, static_cast<uint16_t>(r.costLater));
+            Put16(compoundReadings, static_cast<uint16_t>(r.costAfterKana));
+            ++compoundReadingCount;
+        }
+    }
 
     out.assign(sizeof(ReadingsHeader), '\0');
     uint32_t surfaceOffset = static_cast<uint32_t>(out.size());
@@ -348,13 +381,20 @@ bool CompileReadings(std::string_view csvEuc, std::string_view matrixText, std::
     uint32_t matrixOffset = static_cast<uint32_t>(out.size());
     out += matrixBytes;
     Align4(out);
+    uint32_t compoundKanjiOffset = static_cast<uint32_t>(out.size());
+    out += compoundKanji;
+    uint32_t compoundReadingOffset = static_cast<uint32_t>(out.size());
+    out += compoundReadings;
 
     std::string header(ReadingsMagic, sizeof ReadingsMagic);
     for (uint32_t v : {ReadingsVersion, static_cast<uint32_t>(out.size()), surfaceCount, surfaceOffset,
                        static_cast<uint32_t>(words.size()), recordOffset, static_cast<uint32_t>(text.size()), textOffset,
-                       idCount, matrixOffset}) {
+                       idCount, matrixOffset, static_cast<uint32_t>(learned.size()), compoundKanjiOffset,
+                       compoundReadingCount, compoundReadingOffset}) {
         Put32(header, v);
     }
+    Put16(header, nounIds.first);
+    Put16(header, nounIds.second);
     header.resize(sizeof(ReadingsHeader), '\0');
     out.replace(0, header.size(), header);
     return true;

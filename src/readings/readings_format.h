@@ -9,6 +9,10 @@
 //   text        the Shift-JIS texts of surfaces and readings, not terminated
 //   matrix      int16 connection costs, idCount * idCount, indexed
 //               [right id of the word before * idCount + left id of the next]
+//   kanji       CompoundKanjiRow[compoundKanjiCount], sorted by code: the
+//               kanji whose readings inside compounds are known
+//   compound    CompoundReadingRow[compoundReadingCount]; each kanji's rows
+//   readings    follow one another
 //
 // Readings are full-width hiragana (katakana turned by the program's rule).
 #pragma once
@@ -16,7 +20,7 @@
 #include <cstdint>
 
 inline constexpr char ReadingsMagic[8] = {'Y', 'X', 'R', 'E', 'A', 'D', 'S', 0x1A};
-inline constexpr uint32_t ReadingsVersion = 1;
+inline constexpr uint32_t ReadingsVersion = 2;
 
 struct ReadingsHeader {
     char magic[8];
@@ -26,9 +30,12 @@ struct ReadingsHeader {
     uint32_t recordCount, recordOffset;
     uint32_t textSize, textOffset;
     uint32_t idCount, matrixOffset;
-    uint32_t reserved[4];
+    uint32_t compoundKanjiCount, compoundKanjiOffset;
+    uint32_t compoundReadingCount, compoundReadingOffset;
+    uint16_t nounLeft, nounRight;  // connection ids of a plain noun
+    uint32_t reserved[3];
 };
-static_assert(sizeof(ReadingsHeader) == 64);
+static_assert(sizeof(ReadingsHeader) == 80);
 
 struct SurfaceRow {
     uint32_t text;         // offset into the text section
@@ -59,3 +66,23 @@ struct RecordRow {
     int16_t cost;     // lower is likelier
 };
 static_assert(sizeof(RecordRow) == 12);
+
+// How a kanji is read inside a run of kanji (the 液 of 母液 ぼえき), learned
+// from the dictionary's compounds: each reading with its cost as the run's
+// first kanji and as a later one. Voiced (車 ぐるま) and shortened (学 がっ)
+// forms are readings of their own.
+struct CompoundKanjiRow {
+    uint16_t code;  // the kanji's Shift-JIS code
+    uint16_t readingCount;
+    uint32_t firstReading;
+};
+static_assert(sizeof(CompoundKanjiRow) == 8);
+
+struct CompoundReadingRow {
+    uint32_t text;  // the reading, offset into the text section
+    uint8_t length;
+    uint8_t unused;
+    int16_t costFirst, costLater;
+    int16_t costAfterKana;  // after hiragana (the 物 of 乾き物 かわきもの)
+};
+static_assert(sizeof(CompoundReadingRow) == 12);

@@ -82,6 +82,7 @@ TEST_F(Readings, WholeWordsAndSplits) {
         {"見", {"けん", "み"}},
         {"見る", {"みる", "けんる"}},
         {"手紙", {"てがみ"}},
+        {"母", {"はは", "ぼ"}},
         // Readings keep ヴ, ヵ and ヶ in katakana, as the program's rule does.
         {"ヴァイオリン曲", {"ヴぁいおりんきょく"}},
         // Splits: the cheapest words over the whole key, a suffix where it stands.
@@ -90,6 +91,13 @@ TEST_F(Readings, WholeWordsAndSplits) {
         // Then the next cheapest splits that read differently, a word after
         // another also voiced.
         {"旅行会社", {"りょこうかいしゃ", "りょこうがいしゃ"}},
+        // A kanji next to another reads as the list's compounds read it (母
+        // as in 母校, 母国, 母体, 母音), a kanji after an ending in hiragana as
+        // the words read it there (物 as in 見せ物), a suffix after a run of
+        // katakana as after a noun.
+        {"母液", {"ぼえき", "ははえき"}},
+        {"見か物", {"みかもの"}},
+        {"アジア人", {"あじあじん"}},
         // Numbers with counters, as spoken; digits read as numbers.
         {"三本", {"さんぼん", "さんほん"}},
         {"一本", {"いっぽん", "いちほん"}},
@@ -192,6 +200,8 @@ TEST_F(Readings, DamagedFilesDoNotOpen) {
     };
     const uint32_t surfaces = bytes.Get<uint32_t>(20), records = bytes.Get<uint32_t>(28);
     const uint32_t textSize = bytes.Get<uint32_t>(32);
+    const uint32_t compoundKanji = bytes.Get<uint32_t>(52), compoundReadings = bytes.Get<uint32_t>(60);
+    ASSERT_GT(bytes.Get<uint32_t>(48), 0u);  // the fixture's compounds teach some kanji
     const Damage damages[] = {
         {"magic", 0, 0x52585859},
         {"version", 8, ReadingsVersion + 1},
@@ -208,6 +218,12 @@ TEST_F(Readings, DamagedFilesDoNotOpen) {
         {"surface text", surfaces, textSize},
         {"surface's records", surfaces + 8, records + 1000},
         {"record text", records, textSize - 1},
+        {"compound kanji section", 52, uint32_t(compiled.size())},
+        {"compound reading count", 56, 0x01000000},
+        {"compound reading section", 60, uint32_t(compiled.size() - 4)},
+        {"a kanji's compound readings", compoundKanji + 2, 0xFFFF},
+        {"compound reading text", compoundReadings, textSize},
+        {"noun ids", 64, 7},
     };
     for (const Damage& d : damages) {
         Bytes broken(compiled);

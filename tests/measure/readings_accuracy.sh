@@ -28,13 +28,11 @@ for deb in "$work"/*.deb; do dpkg-deb -x "$deb" "$work/x"; done
 out=$root/build/measure
 mkdir -p "$out"
 
-katakana=ァアィイゥウェエォオカガキギクグケゲコゴサザシジスズセゼソゾタダチヂッツヅテデトドナニヌネノハバパヒビピフブプヘベペホボポマミムメモャヤュユョヨラリルレロヮワヰヱヲン
-hiragana=ぁあぃいぅうぇえぉおかがきぎくぐけげこごさざしじすずせぜそぞただちぢっつづてでとどなにぬねのはばぱひびぴふぶぷへべぺほぼぽまみむめもゃやゅゆょよらりるれろゎわゐゑをん
 
 # WORD<TAB>READING pairs in UTF-8 -> WORD<TAB>R1|R2|... for the words that
 # have a kanji, a cp932 form and kana-only readings.
 gold_list() {
-    sed "y/$katakana/$hiragana/" |
+    perl -CSD -Mutf8 -pe 's/\t(.*)/"\t" . ($1 =~ tr#ァ-ン#ぁ-ん#r)/e' |
         grep -P '^[^\t]*\p{Han}[^\t]*\t[\p{Hiragana}ー]+$' |
         sort -u >"$work/pairs"
     # Words that survive a round trip through cp932 unchanged.
