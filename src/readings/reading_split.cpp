@@ -12,6 +12,7 @@
 #include "readings/dictionary_rows.h"
 #include "readings/kanji.h"
 #include "readings/numbers.h"
+#include "readings/reading_kind.h"
 #include "text/kana.h"
 #include "text/sjis.h"
 
@@ -142,37 +143,7 @@ bool EndsWithSmallTsu(std::string_view reading) {
     return reading.size() >= 2 && SjisCharCode(reading, reading.size() - 2) == SmallTsu;
 }
 
-// The shape of a kanji's reading: on-style readings are one or two morae,
-// the second of them ん, い, う, く, き, つ, ち or っ; a single mora could be
-// either kind.
-enum class ReadingKind { Either, OnStyle, KunStyle };
 
-bool IsSmallKana(unsigned code) {
-    return code == 0x82E1 || code == 0x82E3 || code == 0x82E5 ||  // ゃ ゅ ょ
-           (code >= 0x829F && code <= 0x82A7 && (code - 0x829F) % 2 == 0);  // ぁ ぃ ぅ ぇ ぉ
-}
-
-ReadingKind KindOf(std::string_view reading) {
-    std::vector<unsigned> morae;
-    for (size_t i = 0; i + 1 < reading.size(); i += 2) {
-        unsigned code = SjisCharCode(reading, i);
-        if (IsSmallKana(code) && !morae.empty()) continue;
-        morae.push_back(code);
-        if (morae.size() > 2) return ReadingKind::KunStyle;
-    }
-    if (morae.size() < 2) return ReadingKind::Either;
-    switch (morae[1]) {
-        case 0x82F1: case 0x82A2: case 0x82A4: case 0x82AD: case 0x82AB: case 0x82C2: case 0x82BF: case SmallTsu:
-            return ReadingKind::OnStyle;  // ん い う く き つ ち っ
-        default:
-            return ReadingKind::KunStyle;
-    }
-}
-
-bool MixedKinds(std::string_view a, std::string_view b) {
-    ReadingKind x = KindOf(a), y = KindOf(b);
-    return x != ReadingKind::Either && y != ReadingKind::Either && x != y;
-}
 
 // Keeps the cheapest PathsPerNode of the offered paths, cheapest first.
 void Offer(Node& node, const Path& path) {
@@ -206,7 +177,7 @@ struct Lattice {
                     continue;
                 }
                 long step = Connection(d, before.right, left) + cost;
-                if (origin == Origin::CompoundTail && MixedKinds(before.reading, reading)) step += MixedKindsPenalty;
+                if (origin == Origin::CompoundTail && MixedKinds(KindOf(before.reading), KindOf(reading))) step += MixedKindsPenalty;
                 // Voicing follows words, rarely a particle or an ending in kana.
                 if (origin == Origin::VoicedWord && before.origin == Origin::OwnKana) step += VoicedAfterKanaPenalty;
                 // A verb or adjective in its base form ends a phrase: what follows is not voiced (悪い事 わるいこと).

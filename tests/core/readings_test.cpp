@@ -12,6 +12,7 @@
 
 #include "readings/numbers.h"
 #include "readings/reading_dictionary.h"
+#include "readings/reading_kind.h"
 #include "readings/readings_compile.h"
 #include "rubydlg/reading.h"
 #include "sjis_text.h"
@@ -263,6 +264,18 @@ TEST_F(Readings, OpensThroughTheFileMapping) {
     EXPECT_EQ(why, DictionaryError::Damaged);
     std::ofstream(path, std::ios::binary | std::ios::trunc).flush();
     EXPECT_FALSE(OpenReadingDictionary(path, mapped, &why));
+}
+
+TEST(ReadingKinds, ByTheShapeOfTheReading) {
+    const std::pair<const char*, ReadingKind> kinds[] = {
+        {"おん", ReadingKind::OnStyle},   {"しょう", ReadingKind::OnStyle}, {"きょく", ReadingKind::OnStyle},
+        {"がっ", ReadingKind::OnStyle},   {"おと", ReadingKind::KunStyle},  {"はは", ReadingKind::KunStyle},
+        {"しょうぶ", ReadingKind::KunStyle}, {"き", ReadingKind::Either},   {"きょ", ReadingKind::Either},
+        {"", ReadingKind::Either},
+    };
+    for (const auto& [reading, kind] : kinds) EXPECT_EQ(KindOf(Sjis(reading)), kind) << reading;
+    EXPECT_TRUE(MixedKinds(ReadingKind::OnStyle, ReadingKind::KunStyle));
+    EXPECT_FALSE(MixedKinds(ReadingKind::OnStyle, ReadingKind::Either));
 }
 
 TEST(Numbers, ValuesReadingsAndCounters) {
