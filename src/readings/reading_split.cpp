@@ -41,9 +41,6 @@ constexpr int NumberCost = 2500;
 constexpr int VoicedBonus = 400;
 constexpr int VoicedPenalty = 1800;
 constexpr int VoicedAfterKanaPenalty = 2000;
-// Two lone kanji in a row, both in readings that two-kanji words show, are
-// likely read so together (舌音 ぜつおん).
-constexpr int CompoundBonus = 600;
 
 // A lone kanji next to another may be read as the dictionary's compounds
 // read it (母液 ぼえき, not はは), one after an ending in hiragana as its
@@ -182,8 +179,6 @@ struct Lattice {
                 if (origin == Origin::VoicedWord && before.origin == Origin::OwnKana) step += VoicedAfterKanaPenalty;
                 // A verb or adjective in its base form ends a phrase: what follows is not voiced (悪い事 わるいこと).
                 if (origin == Origin::VoicedWord && (before.flags & FlagVerbal) && !(before.flags & FlagInflected)) continue;
-                // Two lone kanji in a row are mostly read as in two-kanji words (舌音 ぜつおん).
-                if (LoneKanji(before) && end - start == 2 && (before.flags & flags & FlagCompound)) step -= CompoundBonus;
                 for (uint8_t r = 0; r < before.pathCount; ++r) {
                     Offer(node, Path{static_cast<int32_t>(before.paths[r].total + step), static_cast<int32_t>(e), r});
                 }

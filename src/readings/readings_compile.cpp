@@ -171,10 +171,6 @@ KanjiReadingCounts CountKanjiReadings(const std::vector<Word>& words, const Word
     return seen;
 }
 
-// Kanji that no word has alone, or only as the stem of a verb or adjective,
-// get the readings that two-kanji words show them with, as plain nouns that
-// cost more than the words that have them; the readings of a lone kanji that
-// many two-kanji words show are marked as its compound readings.
 // The connection ids of the commonest plain two-kanji word; false when there is none.
 bool PlainNounIds(const std::vector<Word>& words, std::pair<uint16_t, uint16_t>& ids) {
     std::map<std::pair<uint16_t, uint16_t>, int> nounIds;
@@ -186,16 +182,16 @@ bool PlainNounIds(const std::vector<Word>& words, std::pair<uint16_t, uint16_t>&
     return true;
 }
 
+// Kanji that no word has alone, or only as the stem of a verb or adjective,
+// get the readings that two-kanji words show them with, as plain nouns that
+// cost more than the words that have them; so do kanji whose own words lack
+// a reading that many two-kanji words show.
 void AddKanjiReadings(std::vector<Word>& words) {
     WordIndex index = IndexBySurface(words);
     KanjiReadingCounts seen = CountKanjiReadings(words, index);
     std::pair<uint16_t, uint16_t> ids;
     if (!PlainNounIds(words, ids)) return;
 
-    for (Word& w : words) {
-        auto it = seen.find({w.surface, w.reading});
-        if (w.surface.size() == KanjiBytes && it != seen.end() && it->second >= 3) w.flags |= FlagCompound;
-    }
     // Readings to add: at most four kana, seen in more than one word (in
     // three for a kanji that has plain readings of its own already).
     std::map<std::string, std::vector<std::pair<int, std::string>>> byKanji;
