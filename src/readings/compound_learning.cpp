@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "readings/kanji.h"
+#include "readings/reading_kind.h"
 #include "text/kana.h"
 #include "text/sjis.h"
 
@@ -24,6 +25,7 @@ constexpr double MinCompounds = 4;
 constexpr double CostScale = 700;
 constexpr double Smoothing = 0.2;
 constexpr size_t MaxReadingsPerKanji = 6;
+constexpr double MinCompanions = 3;
 
 enum Place { First, Later, AfterKana, PlaceCount };
 
@@ -77,6 +79,17 @@ struct Cutter {
     }
 };
 
+// A reading is of the kind its compounds mostly pair it with; where they
+// say little, of the kind its shape suggests.
+ReadingKind KindByCompany(std::string_view reading, const std::array<double, 2>& company) {
+    double kun = company[0], on = company[1];
+    if (kun + on >= MinCompanions) {
+        if (on >= 2 * kun) return ReadingKind::OnStyle;
+        if (kun >= 2 * on) return ReadingKind::KunStyle;
+    }
+    return KindOf(reading);
+}
+
 }  // namespace
 
 bool KanjiAfterKana(const unsigned* codes, size_t i, size_t n) {
@@ -97,6 +110,8 @@ std::vector<LearnedKanji> LearnCompoundReadings(const std::vector<LexiconWord>& 
     // Weighted counts by kanji and reading, by place.
     std::map<std::pair<unsigned, std::string>, std::array<double, PlaceCount>> seen;
     std::set<std::pair<std::string_view, std::string_view>> done;
+    // Weighted counts of the kun-style and on-style readings beside each.
+    std::map<std::pair<unsigned, std::string>, std::array<double, 2>> company;
     std::vector<std::vector<std::string>> forms;
     std::vector<unsigned> codes;
     for (const LexiconWord& w : words) {
@@ -150,6 +165,12 @@ std::vector<LearnedKanji> LearnCompoundReadings(const std::vector<LexiconWord>& 
         for (const auto& pieces : distinct) {
             for (size_t i = 0; i < n; ++i) {
                 if (place[i] >= 0) seen[{codes[i], pieces[i]}][place[i]] += weight;
+                if (!allKanji) continue;
+                // Which kinds of readings this one keeps company with.
+                for (size_t j = 0; j < n; ++j) {
+                    ReadingKind kind = j == i ? ReadingKind::Either : KindOf(pieces[j]);
+                    if (kind != ReadingKind::Either) company[{codes[i], pieces[i]}][kind == ReadingKind::OnStyle] += weight;
+                }
             }
         }
     }
@@ -174,7 +195,8 @@ std::vector<LearnedKanji> LearnCompoundReadings(const std::vector<LexiconWord>& 
                 const auto& count = r->second;
                 kanji.readings.push_back(LearnedReading{r->first.second, cost(count[First], total[First]),
                                                         cost(count[Later], total[Later]),
-                                                        cost(count[AfterKana], total[AfterKana])});
+                                                        cost(count[AfterKana], total[AfterKana]),
+                                                        KindByCompany(r->first.second, company[r->first])});
             }
             // The likeliest few, by their best place, bound the work of a split.
             auto best = [](const LearnedReading& r) { return std::min({r.costFirst, r.costLater, r.costAfterKana}); };

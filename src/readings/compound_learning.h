@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "readings/reading_kind.h"
+
 // A kanji's cost where the compounds never showed it so often.
 inline constexpr int16_t NoCompoundCost = 30000;
 
@@ -31,6 +33,7 @@ struct LearnedReading {
     // Lower is likelier: as the first kanji of a compound, as a later one,
     // and after hiragana (the 物 of 乾き物 かわきもの).
     int16_t costFirst, costLater, costAfterKana;
+    ReadingKind kind;  // the kind of reading its compounds pair it with
 };
 
 struct LearnedKanji {

@@ -49,7 +49,7 @@ constexpr int VoicedAfterKanaPenalty = 2000;
 // readings of the two kinds (音 on-style おん, kun-style おと) mix less
 // often than not.
 constexpr int CompoundKanjiBase = 3000;
-constexpr int MixedKindsPenalty = 1000;
+constexpr int MixedKindsPenalty = 2000;
 constexpr int AfterKanaBase = 2000;
 
 // Latin letters as they are read: A えー, B びー, ... Z ぜっと.
@@ -111,6 +111,7 @@ struct Node {
     uint16_t left, right;
     uint8_t flags;
     Origin origin;
+    ReadingKind kind;  // of a kanji read as in compounds
     std::string_view reading;
     uint8_t pathCount;
     Path paths[PathsPerNode];  // cheapest first
@@ -159,8 +160,8 @@ struct Lattice {
     std::vector<std::vector<uint32_t>> endingAt;  // by byte offset
 
     void Add(uint32_t start, uint32_t end, uint16_t left, uint16_t right, long cost, uint8_t flags, Origin origin,
-             std::string_view reading) {
-        Node node{start, end, left, right, flags, origin, reading, 0, {}};
+             std::string_view reading, ReadingKind kind = ReadingKind::Either) {
+        Node node{start, end, left, right, flags, origin, kind, reading, 0, {}};
         if (start == 0) {
             if (origin == Origin::CompoundTail) return;
             Offer(node, Path{static_cast<int32_t>(cost + Connection(d, 0, left)), -1, 0});
@@ -174,7 +175,7 @@ struct Lattice {
                     continue;
                 }
                 long step = Connection(d, before.right, left) + cost;
-                if (origin == Origin::CompoundTail && MixedKinds(KindOf(before.reading), KindOf(reading))) step += MixedKindsPenalty;
+                if (origin == Origin::CompoundTail && MixedKinds(before.kind, kind)) step += MixedKindsPenalty;
                 // Voicing follows words, rarely a particle or an ending in kana.
                 if (origin == Origin::VoicedWord && before.origin == Origin::OwnKana) step += VoicedAfterKanaPenalty;
                 // A verb or adjective in its base form ends a phrase: what follows is not voiced (悪い事 わるいこと).
@@ -282,11 +283,11 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
             }
             if (head && r.costFirst != NoCompoundCost) {
                 lattice.Add(p, p + 2, d.nounLeft, d.nounRight, CompoundKanjiBase + r.costFirst, 0,
-                            Origin::CompoundHead, reading);
+                            Origin::CompoundHead, reading, static_cast<ReadingKind>(r.kind));
             }
             if (tail && r.costLater != NoCompoundCost && (head || !EndsWithSmallTsu(reading))) {
                 lattice.Add(p, p + 2, d.nounLeft, d.nounRight, CompoundKanjiBase + r.costLater, 0,
-                            Origin::CompoundTail, reading);
+                            Origin::CompoundTail, reading, static_cast<ReadingKind>(r.kind));
             }
         }
         for (size_t e = c + 1; e <= starts.size() && lattice.nodes.size() < MaxNodes; ++e) {

@@ -358,7 +358,7 @@ bool CompileReadings(std::string_view csvEuc, std::string_view matrixText, std::
             Put32(compoundReadings, static_cast<uint32_t>(text.size()));
             text += r.reading;
             compoundReadings += static_cast<char>(r.reading.size());
-            compoundReadings += '\0';
+            compoundReadings += static_cast<char>(r.kind);
             Put16(compoundReadings, static_cast<uint16_t>(r.costFirst));
             Put16(compoundReadings, static_cast<uint16_t>(r.costLater));
             Put16(compoundReadings, static_cast<uint16_t>(r.costAfterKana));

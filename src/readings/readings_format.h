@@ -81,7 +81,7 @@ static_assert(sizeof(CompoundKanjiRow) == 8);
 struct CompoundReadingRow {
     uint32_t text;  // the reading, offset into the text section
     uint8_t length;
-    uint8_t unused;
+    uint8_t kind;  // a ReadingKind: on-style or kun-style by the company it keeps
     int16_t costFirst, costLater;
     int16_t costAfterKana;  // after hiragana (the 物 of 乾き物 かわきもの)
 };
