@@ -127,14 +127,24 @@ bool LoneKanji(const Node& node) {
 
 constexpr unsigned SmallTsu = 0x82C1;  // っ
 
+bool IsHalfVoiced(std::string_view reading) {
+    if (reading.size() < 2) return false;
+    unsigned code = SjisCharCode(reading, 0);
+    return code >= 0x82CF && code <= 0x82DB && (code - 0x82CF) % 3 == 0;  // ぱ ぴ ぷ ぺ ぽ
+}
+
+bool EndsWithNOrSmallTsu(std::string_view reading) {
+    if (reading.size() < 2) return false;
+    unsigned last = SjisCharCode(reading, reading.size() - 2);
+    return last == 0x82F1 || last == SmallTsu;  // ん っ
+}
+
 // A reading shortened with っ goes only before a kana of the k, s, t rows or
 // a half-voiced one (がっ before こう, not before あ).
 bool FollowsSmallTsu(std::string_view reading) {
     if (reading.size() < 2) return false;
-    unsigned code = SjisCharCode(reading, 0);
-    KanaRow row = VoiceableRow(code);
-    bool halfVoiced = code >= 0x82CF && code <= 0x82DB && (code - 0x82CF) % 3 == 0;  // ぱ ぴ ぷ ぺ ぽ
-    return row == KanaRow::K || row == KanaRow::S || row == KanaRow::T || halfVoiced;
+    KanaRow row = VoiceableRow(SjisCharCode(reading, 0));
+    return row == KanaRow::K || row == KanaRow::S || row == KanaRow::T || IsHalfVoiced(reading);
 }
 
 bool EndsWithSmallTsu(std::string_view reading) {
@@ -176,6 +186,8 @@ struct Lattice {
                 }
                 long step = Connection(d, before.right, left) + cost;
                 if (origin == Origin::CompoundTail && MixedKinds(before.kind, kind)) step += MixedKindsPenalty;
+                // は turns ぱ in a compound only after ん or っ (金皮 きんぴ, not 美髪 びぱつ).
+                if (origin == Origin::CompoundTail && IsHalfVoiced(reading) && !EndsWithNOrSmallTsu(before.reading)) continue;
                 // Voicing follows words, rarely a particle or an ending in kana.
                 if (origin == Origin::VoicedWord && before.origin == Origin::OwnKana) step += VoicedAfterKanaPenalty;
                 // A verb or adjective in its base form ends a phrase: what follows is not voiced (悪い事 わるいこと).
