@@ -28,9 +28,9 @@ for deb in "$work"/*.deb; do dpkg-deb -x "$deb" "$work/x"; done
 out=$root/build/measure
 mkdir -p "$out"
 
-
 # WORD<TAB>READING pairs in UTF-8 -> WORD<TAB>R1|R2|... for the words that
-# have a kanji, a cp932 form and kana-only readings.
+# have a kanji, a cp932 form and kana-only readings. The readings are turned
+# into hiragana; the words stay as written (パン粉, not ぱん粉).
 gold_list() {
     perl -CSD -Mutf8 -pe 's/\t(.*)/"\t" . ($1 =~ tr#ァ-ン#ぁ-ん#r)/e' |
         grep -P '^[^\t]*\p{Han}[^\t]*\t[\p{Hiragana}ー]+$' |
