@@ -41,6 +41,22 @@ void WholeWordReadings(const ReadingDictionary& d, std::string_view key, std::ve
     for (const auto& [cost, i] : ranked) AddUnique(out, ReadingText(d, d.records[i]));
 }
 
+// key with each old kanji that the dictionary has no word of alone written
+// in its new form (點 as 点, 單獨 as 単独; 龍, a word of its own, stays).
+std::string NewFormsOfUnknownKanji(const ReadingDictionary& d, std::string_view key) {
+    std::string out(key);
+    for (size_t i = 0; i < key.size(); i += SjisCharLength(key, i)) {
+        unsigned code = SjisCharCode(key, i);
+        unsigned modern = NewFormKanji(code);
+        if (modern == code) continue;
+        uint32_t index;
+        if (FindSurface(d, key.substr(i, 2), index)) continue;
+        out[i] = static_cast<char>(modern >> 8);
+        out[i + 1] = static_cast<char>(modern & 0xFF);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::string> DictionaryReadings(const ReadingDictionary& dictionary, std::string_view key) {
@@ -48,6 +64,11 @@ std::vector<std::string> DictionaryReadings(const ReadingDictionary& dictionary,
     if (!dictionary.IsOpen() || key.empty()) return out;
     std::string standard = StandardKanjiText(key);
     WholeWordReadings(dictionary, standard, out);
+    std::string modern = NewFormsOfUnknownKanji(dictionary, standard);
+    if (modern != standard) {
+        WholeWordReadings(dictionary, modern, out);
+        standard = modern;
+    }
     size_t proposals = out.empty() ? SplitProposalsForUnknown : SplitProposalsAfterWhole;
     // 1人 and 20日 are looked up as 一人 and 二十日 too.
     std::string kanjiDigits;

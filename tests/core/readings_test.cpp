@@ -115,6 +115,8 @@ TEST_F(Readings, WholeWordsAndSplits) {
         {"ｘ", {"えっくす"}},
         // Vendor-extension variants are looked up as their standard forms.
         {"髙橋", {"たかはし"}},
+        // An old form that the words do not know alone is read as its new form.
+        {"會社", {"かいしゃ"}},
         {"﨑", {"さき", "みさき"}},
         // A kanji no word covers: no proposal rather than a half reading.
         {"猫", {}},
