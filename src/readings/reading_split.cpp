@@ -76,8 +76,12 @@ int LetterIndex(unsigned code) {
 // letter by its name, kana in hiragana, other ASCII and half-width katakana in
 // full width, the rest as it is.
 std::string OwnReading(std::string_view ch) {
-    int letter = LetterIndex(SjisCharCode(ch, 0));
+    unsigned code = SjisCharCode(ch, 0);
+    int letter = LetterIndex(code);
     if (letter >= 0) return kLetterNames[letter];
+    // The small ヶ and ヵ between words are read が and か (つつじヶ丘, 三ヵ所).
+    if (code == 0x8396) return "\x82\xaa";
+    if (code == 0x8395) return "\x82\xa9";
     char buffer[8];
     ToFullWidth(ch, buffer, sizeof buffer);
     KatakanaToHiragana(buffer);

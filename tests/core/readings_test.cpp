@@ -111,6 +111,7 @@ TEST_F(Readings, WholeWordsAndSplits) {
         {"都々", {"みやこみやこ"}},
         {"々", {}},
         {"ニホン", {"にほん"}},
+        {"手紙ヶ都", {"てがみがみやこ"}},
         {"ABC日本", {"えーびーしーにっぽん", "えーびーしーにほん"}},
         {"ｘ", {"えっくす"}},
         // Vendor-extension variants are looked up as their standard forms.
