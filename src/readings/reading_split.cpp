@@ -155,8 +155,6 @@ bool EndsWithSmallTsu(std::string_view reading) {
     return reading.size() >= 2 && SjisCharCode(reading, reading.size() - 2) == SmallTsu;
 }
 
-
-
 // Keeps the cheapest PathsPerNode of the offered paths, cheapest first.
 void Offer(Node& node, const Path& path) {
     size_t at = node.pathCount;
@@ -272,6 +270,8 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
     std::vector<unsigned> codes;  // of the key's characters
     codes.reserve(starts.size());
     for (uint32_t start : starts) codes.push_back(SjisCharCode(key, start));
+    // Where the c-th character starts; the key's end after the last.
+    auto boundary = [&](size_t c) { return c < starts.size() ? starts[c] : static_cast<uint32_t>(key.size()); };
     // A kanji followed by hiragana is mostly the stem of a verb or adjective
     // (土作り, 深読み): it ends the run of kanji before it.
     auto runKanjiAt = [&](size_t c) {
@@ -286,7 +286,7 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
         // read it there.
         CompoundReadingSpan compound;
         bool head = runKanjiAt(c + 1), tail = c > 0 && runKanjiAt(c - 1);
-        bool afterKana = IsKanjiCode(codes[c]) && KanjiAfterKana(codes.data(), c, starts.size());
+        bool afterKana = KanjiAfterKana(codes.data(), c, codes.size());
         if (runKanjiAt(c) && (head || tail || afterKana) && NumeralRunLength(key, p) == 0) {
             compound = CompoundReadingsOf(d, codes[c]);
         }
@@ -307,7 +307,7 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
             }
         }
         for (size_t e = c + 1; e <= starts.size() && lattice.nodes.size() < MaxNodes; ++e) {
-            uint32_t q = e < starts.size() ? starts[e] : static_cast<uint32_t>(key.size());
+            uint32_t q = boundary(e);
             std::string_view piece = key.substr(p, q - p);
             NarrowToPrefix(d, piece, lo, hi);
             if (lo >= hi) break;
@@ -363,18 +363,15 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
         lattice.Add(p, q, NoId, NoId, cost, 0, origin, own.back());
         // A run of katakana is mostly a loanword, which suffixes follow as
         // they follow nouns (アジア人 あじあじん).
-        if (IsKatakanaCode(code) && (c == 0 || !IsKatakanaRun(SjisCharCode(key, starts[c - 1])))) {
+        if (IsKatakanaCode(code) && (c == 0 || !IsKatakanaRun(codes[c - 1]))) {
             size_t e = c;
             std::string reading;
-            while (e < starts.size() && IsKatakanaRun(SjisCharCode(key, starts[e]))) {
-                size_t end = e + 1 < starts.size() ? starts[e + 1] : key.size();
-                reading += OwnReading(key.substr(starts[e], end - starts[e]));
-                ++e;
+            for (; e < codes.size() && IsKatakanaRun(codes[e]); ++e) {
+                reading += OwnReading(key.substr(starts[e], boundary(e + 1) - starts[e]));
             }
             if (e > c + 1) {
                 own.push_back(std::move(reading));
-                uint32_t end = e < starts.size() ? starts[e] : static_cast<uint32_t>(key.size());
-                lattice.Add(p, end, d.nounLeft, d.nounRight, OwnKanaCost, 0, Origin::Loanword, own.back());
+                lattice.Add(p, boundary(e), d.nounLeft, d.nounRight, OwnKanaCost, 0, Origin::Loanword, own.back());
             }
         }
     }

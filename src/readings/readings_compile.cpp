@@ -186,11 +186,9 @@ bool PlainNounIds(const std::vector<Word>& words, std::pair<uint16_t, uint16_t>&
 // get the readings that two-kanji words show them with, as plain nouns that
 // cost more than the words that have them; so do kanji whose own words lack
 // a reading that many two-kanji words show.
-void AddKanjiReadings(std::vector<Word>& words) {
+void AddKanjiReadings(std::vector<Word>& words, std::pair<uint16_t, uint16_t> ids) {
     WordIndex index = IndexBySurface(words);
     KanjiReadingCounts seen = CountKanjiReadings(words, index);
-    std::pair<uint16_t, uint16_t> ids;
-    if (!PlainNounIds(words, ids)) return;
 
     // Readings to add: at most four kana, seen in more than one word (in
     // three for a kanji that has plain readings of its own already).
@@ -306,10 +304,11 @@ bool CompileReadings(std::string_view csvEuc, std::string_view matrixText, std::
         words.push_back(Word{surface, reading, static_cast<uint16_t>(left), static_cast<uint16_t>(right),
                              static_cast<int16_t>(std::clamp(cost, -32768L, 32767L)), FlagsOf(pos)});
     }
-    AddKanjiReadings(words);
-    MarkVoicingWords(words);
+    // The plain noun's ids, taken once from the word list as read: the added
+    // kanji readings use them, and the header carries them for the split.
     std::pair<uint16_t, uint16_t> nounIds{0, 0};
-    PlainNounIds(words, nounIds);
+    if (PlainNounIds(words, nounIds)) AddKanjiReadings(words, nounIds);
+    MarkVoicingWords(words);
     std::vector<LearnedKanji> learned;
     {
         std::vector<LexiconWord> lexicon;
