@@ -95,6 +95,24 @@ dialog_over_line_end() {  # dialog_over_line_end NOTEPAD WORD NEXT-LINE READING 
         "$(probe text "$np")"
 }
 
+# Key 1 on the stored 漢字 over a clipboard of several formats: the ruby is
+# pasted, the clipboard comes back whole, and letters typed at once after it
+# arrive as letters.
+stored_word_round_trip() {  # stored_word_round_trip NOTEPAD LABEL-PREFIX
+    local np=$1 label=$2 before
+    probe clip-set-multi
+    before=$(probe clip-dump)
+    convert "$np" 今日は漢字の日 3 5 F12
+    probe wait-text 今日は漢字《かんじ》の日 10 "$np" >/dev/null
+    e2e_expect "${label}registered word is pasted as ruby" 今日は漢字《かんじ》の日 "$(probe text "$np")"
+    e2e_check "${label}clipboard holds all its formats as before" clipboard_back "$before"
+    e2e_check "${label}clipboard had several formats" test "$(printf '%s\n' "$before" | wc -l)" -ge 5
+    xdotool type --delay 50 abc
+    probe wait-text "》abc" 10 "$np" >/dev/null
+    e2e_expect "${label}letters typed right after a conversion arrive as letters" 今日は漢字《かんじ》abcの日 \
+        "$(probe text "$np")"
+}
+
 # Nothing may arrive for a while after a request that must paste nothing.
 text_stays() {
     local np=$1 expected=$2
@@ -111,17 +129,8 @@ e2e_start_yomix "$MAIN" || exit 1
 e2e_start_notepad || exit 1
 NP=$E2E_NOTEPAD
 
-probe clip-set-multi
-before=$(probe clip-dump)
-convert "$NP" 今日は漢字の日 3 5 F12
-probe wait-text 今日は漢字《かんじ》の日 10 "$NP" >/dev/null
-e2e_expect "registered word is pasted as ruby" 今日は漢字《かんじ》の日 "$(probe text "$NP")"
-e2e_check "clipboard holds all its formats as before" clipboard_back "$before"
-e2e_check "clipboard had several formats" test "$(printf '%s\n' "$before" | wc -l)" -ge 5
+stored_word_round_trip "$NP" ""
 
-xdotool type --delay 50 abc
-probe wait-text "》abc" 10 "$NP" >/dev/null
-e2e_expect "letters typed right after a conversion arrive as letters" 今日は漢字《かんじ》abcの日 "$(probe text "$NP")"
 
 timed_conversions "$NP" "WaitForEditor 1"
 
@@ -281,15 +290,7 @@ e2e_write_data "$FIXED" $'0\t漢字\tかんじ'
 e2e_start_yomix "$FIXED" || exit 1
 e2e_start_notepad || exit 1
 NP=$E2E_NOTEPAD
-probe clip-set-multi
-before=$(probe clip-dump)
-convert "$NP" 今日は漢字の日 3 5 F12
-probe wait-text 今日は漢字《かんじ》の日 10 "$NP" >/dev/null
-e2e_expect "fixed waits: registered word is pasted as ruby" 今日は漢字《かんじ》の日 "$(probe text "$NP")"
-e2e_check "fixed waits: clipboard comes back" clipboard_back "$before"
-xdotool type --delay 50 abc
-probe wait-text "》abc" 10 "$NP" >/dev/null
-e2e_expect "fixed waits: letters typed next arrive as letters" 今日は漢字《かんじ》abcの日 "$(probe text "$NP")"
+stored_word_round_trip "$NP" "fixed waits: "
 timed_conversions "$NP" "WaitForEditor 0, KeyDownWait 100"
 dialog_over_line_end "$NP" 漢字 次の行 かんじ "fixed waits: "
 e2e_check "fixed waits: command 40003 ends the program" e2e_stop_yomix
