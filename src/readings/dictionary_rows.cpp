@@ -41,6 +41,8 @@ bool VoicedFormOfAnother(const ReadingDictionary& d, const SurfaceRow& s, std::s
     unsigned plain = first - 1;
     if (VoicedKana(plain) != first) return false;
     for (uint32_t i = s.firstRecord; i < s.firstRecord + s.recordCount; ++i) {
+        // Readings added from compounds are no base form (大 たい beside だい).
+        if (d.records[i].flags & FlagCompound) continue;
         std::string_view other = ReadingText(d, d.records[i]);
         if (other.size() == reading.size() && SjisCharCode(other, 0) == plain && other.substr(2) == reading.substr(2)) {
             return true;

@@ -35,6 +35,8 @@ constexpr int LoneNamePenalty = 3000;
 constexpr size_t PathsPerNode = 8;
 // A number read whole (二十五, 2024) costs about as much as a common word.
 constexpr int NumberCost = 2500;
+constexpr int NaniBeforeNumberPenalty = 2000;
+constexpr std::string_view Nani = "\x82\xc8\x82\xc9";  // なに
 // A word after another may be read voiced (本棚 ほんだな): cheaper than the
 // plain reading for the words the dictionary shows voiced mostly, dearer
 // for the rest.
@@ -51,6 +53,9 @@ constexpr int VoicedAfterKanaPenalty = 2000;
 constexpr int CompoundKanjiBase = 3000;
 constexpr int MixedKindsPenalty = 2000;
 constexpr int AfterKanaBase = 2000;
+// A prefix takes the kind of the word it is put before (大項目 だい, 大波
+// おお; 御返事 ご, 御返し お).
+constexpr int PrefixKindPenalty = 2000;
 
 // Latin letters as they are read: A えー, B びー, ... Z ぜっと.
 const char* const kLetterNames[26] = {
@@ -155,6 +160,27 @@ bool EndsWithSmallTsu(std::string_view reading) {
     return reading.size() >= 2 && SjisCharCode(reading, reading.size() - 2) == SmallTsu;
 }
 
+// The kind of a word's reading where it starts: that of the longest compound
+// reading of its first kanji that begins it (項目 こうもく by こう); for a
+// lone kanji without one, the kind its shape suggests. A kanji with hiragana
+// after it is read by its native word (揉め もめ, 喜び よろこび).
+ReadingKind LeadingKind(const ReadingDictionary& d, std::string_view surface, std::string_view reading,
+                        bool hiraganaAfter) {
+    if (surface.size() < 2 || !IsKanjiCode(SjisCharCode(surface, 0))) return ReadingKind::Either;
+    if (surface.size() == 2 ? hiraganaAfter : IsHiraganaCode(SjisCharCode(surface, 2))) return ReadingKind::KunStyle;
+    CompoundReadingSpan compound = CompoundReadingsOf(d, SjisCharCode(surface, 0));
+    size_t longest = 0;
+    ReadingKind kind = surface.size() == 2 ? KindOf(reading) : ReadingKind::Either;
+    for (uint32_t i = 0; i < compound.count; ++i) {
+        std::string_view r = CompoundReadingText(d, compound.rows[i]);
+        if (r.size() > longest && reading.substr(0, r.size()) == r) {
+            longest = r.size();
+            kind = static_cast<ReadingKind>(compound.rows[i].kind);
+        }
+    }
+    return kind;
+}
+
 // Keeps the cheapest PathsPerNode of the offered paths, cheapest first.
 void Offer(Node& node, const Path& path) {
     size_t at = node.pathCount;
@@ -188,6 +214,11 @@ struct Lattice {
                 }
                 long step = Connection(d, before.right, left) + cost;
                 if (origin == Origin::CompoundTail && MixedKinds(before.kind, kind)) step += MixedKindsPenalty;
+                // 何 before a numeral asks for a number (何十 なんじゅう, 何億 なんおく).
+                if ((flags & FlagNumber) && before.reading == Nani) step += NaniBeforeNumberPenalty;
+                if ((before.flags & FlagAffix) && LoneKanji(before) && MixedKinds(before.kind, kind)) {
+                    step += PrefixKindPenalty;
+                }
                 // は turns ぱ in a compound only after ん or っ (金皮 きんぴ, not 美髪 びぱつ).
                 if (origin == Origin::CompoundTail && IsHalfVoiced(reading) && !EndsWithNOrSmallTsu(before.reading)) continue;
                 // Voicing follows words, rarely a particle or an ending in kana.
@@ -319,7 +350,8 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
                 long cost = r.cost + (p == 0 && VoicedFormOfAnother(d, s, reading) ? InitialVoicedPenalty : 0);
                 // A lone kanji inside a longer key is seldom a given name (豪 as たけし).
                 if (q - p == 2 && (r.flags & FlagProperNoun)) cost += LoneNamePenalty;
-                lattice.Add(p, q, r.left, r.right, cost, r.flags, Origin::Word, reading);
+                ReadingKind kind = LeadingKind(d, piece, reading, q < key.size() && IsHiraganaCode(SjisCharCode(key, q)));
+                lattice.Add(p, q, r.left, r.right, cost, r.flags, Origin::Word, reading, kind);
                 // A reading that already ends with the kana after the word
                 // takes it in (其 それ before れ gives 其れ それ).
                 if (q + 2 <= key.size() && IsHiraganaCode(SjisCharCode(key, q)) && reading.size() >= 2 &&
@@ -333,7 +365,7 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
                     std::string& voiced = own.emplace_back(reading);
                     voiced[1] = static_cast<char>(VoicedKana(first) & 0xFF);
                     long voicedCost = r.cost + ((r.flags & FlagVoices) ? -VoicedBonus : VoicedPenalty);
-                    lattice.Add(p, q, r.left, r.right, voicedCost, r.flags, Origin::VoicedWord, voiced);
+                    lattice.Add(p, q, r.left, r.right, voicedCost, r.flags, Origin::VoicedWord, voiced, kind);
                 }
             }
         }

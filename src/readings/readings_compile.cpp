@@ -190,11 +190,11 @@ void AddKanjiReadings(std::vector<Word>& words, std::pair<uint16_t, uint16_t> id
     WordIndex index = IndexBySurface(words);
     KanjiReadingCounts seen = CountKanjiReadings(words, index);
 
-    // Readings to add: at most four kana, seen in more than one word (in
-    // three for a kanji that has plain readings of its own already).
+    // Readings to add: at most four kana; for a kanji with plain readings
+    // of its own already, only those seen in three words or more.
     std::map<std::string, std::vector<std::pair<int, std::string>>> byKanji;
     for (const auto& [key, count] : seen) {
-        if (key.second.size() > 8 || count < 2) continue;
+        if (key.second.size() > 8) continue;
         std::vector<std::string_view> plain = PlainReadings(words, index, key.first);
         if (std::find(plain.begin(), plain.end(), key.second) != plain.end()) continue;
         if (plain.empty() || count >= 3) byKanji[key.first].emplace_back(-count, key.second);

@@ -99,6 +99,14 @@ TEST_F(Readings, WholeWordsAndSplits) {
         {"母液", {"ぼえき", "ははえき"}},
         {"見か物", {"みかもの"}},
         {"アジア人", {"あじあじん"}},
+        // A prefix takes the kind of the word after it: kun-style before a
+        // kanji with kana after it, though だい costs less.
+        {"大返し", {"おおかえし"}},
+        // A reading learned from compounds (大 たい from 大会, 大校, 大国)
+        // does not make だい its voiced form.
+        {"大", {"だい", "おお", "たい"}},
+        // 何 before a numeral asks for a number.
+        {"何十", {"なんじゅう", "なにじゅう"}},
         // Numbers with counters, as spoken; digits read as numbers.
         {"三本", {"さんぼん", "さんほん"}},
         {"一本", {"いっぽん", "いちほん"}},
@@ -119,6 +127,8 @@ TEST_F(Readings, WholeWordsAndSplits) {
         // An old form that the words do not know alone is read as its new form.
         {"會社", {"かいしゃ"}},
         {"﨑", {"さき", "みさき"}},
+        // A kanji no word has alone reads as its one compound shows it (校舎).
+        {"舎", {"しゃ"}},
         // A kanji no word covers: no proposal rather than a half reading.
         {"猫", {}},
         {"猫の手紙", {}},
