@@ -50,11 +50,22 @@ set(YOMIX_JDIC_DIR ${CMAKE_SOURCE_DIR}/build/third-party/naist-jdic/usr/share/me
     CACHE PATH "Folder of naist-jdic.csv and matrix.def")
 add_executable(make_readings_dic ${CMAKE_SOURCE_DIR}/gen/make_readings_dic.cpp)
 target_link_libraries(make_readings_dic PRIVATE yomix_core)
+# The kanji table gives on readings to the kanji the word list lacks; the
+# dictionary is built without it when it is missing.
+set(YOMIX_KANJI_TABLE ${CMAKE_SOURCE_DIR}/build/third-party/unihan/Unihan_Readings.txt
+    CACHE FILEPATH "Unihan_Readings.txt of the Unicode data")
 if(EXISTS ${YOMIX_JDIC_DIR}/naist-jdic.csv AND EXISTS ${YOMIX_JDIC_DIR}/matrix.def)
   set(YOMIX_READINGS_DIC ${CMAKE_BINARY_DIR}/bin/YomixReadings.dic)
+  set(YOMIX_KANJI_TABLE_INPUT)
+  if(EXISTS ${YOMIX_KANJI_TABLE})
+    set(YOMIX_KANJI_TABLE_INPUT ${YOMIX_KANJI_TABLE})
+  else()
+    message(STATUS "No ${YOMIX_KANJI_TABLE}: the reading dictionary goes without the kanji table")
+  endif()
   add_custom_command(OUTPUT ${YOMIX_READINGS_DIC}
     COMMAND make_readings_dic ${YOMIX_JDIC_DIR}/naist-jdic.csv ${YOMIX_JDIC_DIR}/matrix.def ${YOMIX_READINGS_DIC}
-    DEPENDS make_readings_dic ${YOMIX_JDIC_DIR}/naist-jdic.csv ${YOMIX_JDIC_DIR}/matrix.def
+            ${YOMIX_KANJI_TABLE_INPUT}
+    DEPENDS make_readings_dic ${YOMIX_JDIC_DIR}/naist-jdic.csv ${YOMIX_JDIC_DIR}/matrix.def ${YOMIX_KANJI_TABLE_INPUT}
     COMMENT "Compiling the reading dictionary YomixReadings.dic"
     VERBATIM)
   add_custom_target(yomix_readings_dic ALL DEPENDS ${YOMIX_READINGS_DIC})

@@ -1,7 +1,7 @@
 // Compiles the open dictionary's word list and connection costs into the
 // program's reading dictionary (see readings/readings_compile.h).
 //
-// Usage: make_readings_dic WORDS.csv MATRIX.def OUTPUT
+// Usage: make_readings_dic WORDS.csv MATRIX.def OUTPUT [KANJI-TABLE.txt]
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,16 +30,17 @@ int Fail(const char* what, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: make_readings_dic WORDS.csv MATRIX.def OUTPUT\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: make_readings_dic WORDS.csv MATRIX.def OUTPUT [KANJI-TABLE.txt]\n");
         return 2;
     }
-    std::string csv, matrixText;
+    std::string csv, matrixText, kanjiTable;
     if (!ReadFile(argv[1], csv)) return Fail("cannot read", argv[1]);
     if (!ReadFile(argv[2], matrixText)) return Fail("cannot read", argv[2]);
+    if (argc == 5 && !ReadFile(argv[4], kanjiTable)) return Fail("cannot read", argv[4]);
 
     std::string out, error;
-    if (!CompileReadings(csv, matrixText, out, error)) return Fail(error.c_str(), argv[2]);
+    if (!CompileReadings(csv, matrixText, kanjiTable, out, error)) return Fail(error.c_str(), argv[2]);
 
     // Written beside the target and renamed, so a stopped build leaves no half file.
     std::string temp = std::string(argv[3]) + ".part";

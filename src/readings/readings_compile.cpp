@@ -12,6 +12,7 @@
 
 #include "readings/compound_learning.h"
 #include "readings/kanji.h"
+#include "readings/kanji_table.h"
 #include "readings/readings_format.h"
 #include "text/codepage.h"
 #include "text/kana.h"
@@ -209,6 +210,21 @@ void AddKanjiReadings(std::vector<Word>& words, std::pair<uint16_t, uint16_t> id
     }
 }
 
+// Kanji that still have no word of their own get the kanji table's on
+// readings, in its order, as plain nouns dearer than any added above.
+void AddTableReadings(std::vector<Word>& words, const std::vector<TableKanji>& table, std::pair<uint16_t, uint16_t> ids) {
+    WordIndex index = IndexBySurface(words);
+    std::vector<Word> added;
+    for (const TableKanji& k : table) {
+        if (index.count(k.kanji)) continue;
+        for (size_t i = 0; i < k.readings.size() && i < 4; ++i) {
+            added.push_back(Word{k.kanji, k.readings[i], ids.first, ids.second, static_cast<int16_t>(9000 + 500 * i),
+                                 FlagCompound});
+        }
+    }
+    words.insert(words.end(), added.begin(), added.end());
+}
+
 // Marks the words whose reading is voiced more often than not where they end
 // a longer word of the dictionary (湯豆腐 ゆどうふ, 厚化粧 あつげしょう).
 void MarkVoicingWords(std::vector<Word>& words) {
@@ -255,7 +271,8 @@ bool Refuse(std::string& error, const char* why) {
 
 }  // namespace
 
-bool CompileReadings(std::string_view csvEuc, std::string_view matrixText, std::string& out, std::string& error) {
+bool CompileReadings(std::string_view csvEuc, std::string_view matrixText, std::string_view kanjiTable, std::string& out,
+                     std::string& error) {
     // Connection costs: a line "RIGHTS LEFTS", then "RIGHT LEFT COST" lines.
     uint32_t idCount = 0;
     std::vector<int16_t> matrix;
@@ -307,7 +324,10 @@ bool CompileReadings(std::string_view csvEuc, std::string_view matrixText, std::
     // The plain noun's ids, taken once from the word list as read: the added
     // kanji readings use them, and the header carries them for the split.
     std::pair<uint16_t, uint16_t> nounIds{0, 0};
-    if (PlainNounIds(words, nounIds)) AddKanjiReadings(words, nounIds);
+    if (PlainNounIds(words, nounIds)) {
+        AddKanjiReadings(words, nounIds);
+        AddTableReadings(words, ParseKanjiTable(kanjiTable), nounIds);
+    }
     MarkVoicingWords(words);
     std::vector<LearnedKanji> learned;
     {

@@ -48,7 +48,7 @@ static_assert(sizeof(SurfaceRow) == 12);
 // What the lookup needs to know of a word's part of speech.
 enum ReadingFlag : uint8_t {
     FlagAffix = 1,        // attaches before or after a noun (御, 新; 都 as と, 的, 者)
-    FlagCompound = 2,     // a kanji's reading learned from two-kanji words (耐 as たい in 耐火)
+    FlagCompound = 2,     // a kanji's reading the generator added: from two-kanji words (耐 as たい in 耐火) or a kanji table
     FlagCounter = 4,      // counts things after a number (本, 人, 回)
     FlagNumber = 8,       // a numeral (一, 十, 百)
     FlagInflected = 16,   // a verb or adjective form other than its base form (見 as み)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "readings/kanji_table.h"
 #include "readings/numbers.h"
 #include "readings/reading_dictionary.h"
 #include "readings/reading_kind.h"
@@ -28,7 +29,7 @@ std::string ReadData(const char* name) {
 
 std::string CompiledFixture() {
     std::string out, error;
-    EXPECT_TRUE(CompileReadings(ReadData("words.csv"), ReadData("matrix.def"), out, error)) << error;
+    EXPECT_TRUE(CompileReadings(ReadData("words.csv"), ReadData("matrix.def"), ReadData("kanji-table.txt"), out, error)) << error;
     return out;
 }
 
@@ -127,8 +128,11 @@ TEST_F(Readings, WholeWordsAndSplits) {
         // An old form that the words do not know alone is read as its new form.
         {"會社", {"かいしゃ"}},
         {"﨑", {"さき", "みさき"}},
-        // A kanji no word has alone reads as its one compound shows it (校舎).
+        // A kanji no word has alone reads as its one compound shows it (校舎),
+        // one that no word has at all as the kanji table reads it.
         {"舎", {"しゃ"}},
+        {"氛", {"ふん"}},
+        {"鷓鴣", {"しゃこ"}},
         // A kanji no word covers: no proposal rather than a half reading.
         {"猫", {}},
         {"猫の手紙", {}},
@@ -195,8 +199,8 @@ TEST_F(Readings, CompilingIsDeterministicAndVersioned) {
     EXPECT_EQ(bytes.Get<uint32_t>(8), ReadingsVersion);
     EXPECT_EQ(bytes.Get<uint32_t>(12), compiled.size());
     std::string out, error;
-    EXPECT_FALSE(CompileReadings(ReadData("words.csv"), "0 0\n", out, error));
-    EXPECT_FALSE(CompileReadings(ReadData("words.csv"), "2 2\n0 5 1\n", out, error));
+    EXPECT_FALSE(CompileReadings(ReadData("words.csv"), "0 0\n", "", out, error));
+    EXPECT_FALSE(CompileReadings(ReadData("words.csv"), "2 2\n0 5 1\n", "", out, error));
 }
 
 TEST_F(Readings, DamagedFilesDoNotOpen) {
@@ -289,6 +293,27 @@ TEST(ReadingKinds, ByTheShapeOfTheReading) {
     for (const auto& [reading, kind] : kinds) EXPECT_EQ(KindOf(Sjis(reading)), kind) << reading;
     EXPECT_TRUE(MixedKinds(ReadingKind::OnStyle, ReadingKind::KunStyle));
     EXPECT_FALSE(MixedKinds(ReadingKind::OnStyle, ReadingKind::Either));
+}
+
+TEST(KanjiTable, RomajiAndLines) {
+    const std::pair<const char*, const char*> romaji[] = {
+        {"FUN", "ふん"},       {"SHUTSU", "しゅつ"}, {"chou", "ちょう"}, {"KYAKU", "きゃく"}, {"HAKKA", "はっか"},
+        {"ISSHO", "いっしょ"}, {"JUN", "じゅん"},   {"NYAKU", "にゃく"}, {"TSUI", "つい"},    {"SEN", "せん"},
+        {"XQ", nullptr},       {"KWA", nullptr},     {"", nullptr},      {"BOU2", nullptr},
+    };
+    for (const auto& [in, want] : romaji) {
+        std::string got;
+        EXPECT_EQ(RomajiToHiragana(in, got), want != nullptr) << in;
+        if (want) EXPECT_EQ(got, Sjis(want)) << in;
+    }
+    // Only on readings, only kanji that cp932 has, only readings that convert;
+    // a kanji left with none is left out.
+    std::vector<TableKanji> table = ParseKanjiTable(ReadData("kanji-table.txt"));
+    std::map<std::string, std::vector<std::string>> got;
+    for (const TableKanji& k : table) got[k.kanji] = k.readings;
+    std::map<std::string, std::vector<std::string>> want = {
+        {Sjis("氛"), Js({"ふん"})}, {Sjis("母"), Js({"ぼ", "ぼう"})}, {Sjis("鴣"), Js({"こ"})}, {Sjis("鷓"), Js({"しゃ"})}};
+    EXPECT_EQ(got, want);
 }
 
 TEST(Numbers, ValuesReadingsAndCounters) {

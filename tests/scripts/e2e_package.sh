@@ -57,6 +57,8 @@ e2e_check "the licence is MIT with the authors' line" \
     grep -q "Copyright (c) 2026 The Yomix authors" "$APP/LICENSE.txt"
 e2e_check "the notices carry the reading dictionary's licence" \
     grep -q "Nara Institute of Science and Technology" "$APP/THIRD-PARTY-NOTICES.txt"
+e2e_check "the notices carry the kanji table's licence" \
+    grep -q "UNICODE, INC. LICENSE AGREEMENT" "$APP/THIRD-PARTY-NOTICES.txt"
 e2e_check "the help's front page shows the version" \
     grep -q "バージョン $version" "$YOMIX_ROOT/build/win64/help/index.html"
 for f in Yomix.exe Yomix.dll yomix-tool.exe; do
