@@ -53,6 +53,9 @@ constexpr int VoicedAfterKanaPenalty = 2000;
 constexpr int CompoundKanjiBase = 3000;
 constexpr int MixedKindsPenalty = 2000;
 constexpr int AfterKanaBase = 2000;
+constexpr int KanaRowBonus = 3000;
+constexpr unsigned KanjiGyou = 0x8D73;                       // 行
+constexpr std::string_view Gyou = "\x82\xac\x82\xe5\x82\xa4";  // ぎょう
 // A prefix takes the kind of the word it is put before (大項目 だい, 大波
 // おお; 御返事 ご, 御返し お).
 constexpr int PrefixKindPenalty = 2000;
@@ -125,6 +128,8 @@ struct Node {
     uint8_t pathCount;
     Path paths[PathsPerNode];  // cheapest first
 };
+
+bool IsKanaCode(unsigned code) { return IsHiraganaCode(code) || IsKatakanaCode(code); }
 
 bool IsKatakanaRun(unsigned code) { return IsKatakanaCode(code) || code == 0x815B; }  // and ー
 
@@ -350,6 +355,11 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
                 long cost = r.cost + (p == 0 && VoicedFormOfAnother(d, s, reading) ? InitialVoicedPenalty : 0);
                 // A lone kanji inside a longer key is seldom a given name (豪 as たけし).
                 if (q - p == 2 && (r.flags & FlagProperNoun)) cost += LoneNamePenalty;
+                // A kana standing alone before 行 names a row of the kana table (カ行 かぎょう).
+                if (codes[c] == KanjiGyou && reading == Gyou && c > 0 && IsKanaCode(codes[c - 1]) &&
+                    (c == 1 || !IsKanaCode(codes[c - 2]))) {
+                    cost -= KanaRowBonus;
+                }
                 ReadingKind kind = LeadingKind(d, piece, reading, q < key.size() && IsHiraganaCode(SjisCharCode(key, q)));
                 lattice.Add(p, q, r.left, r.right, cost, r.flags, Origin::Word, reading, kind);
                 // A reading that already ends with the kana after the word

@@ -106,6 +106,11 @@ TEST_F(Readings, WholeWordsAndSplits) {
         // A reading learned from compounds (大 たい from 大会, 大校, 大国)
         // does not make だい its voiced form.
         {"大", {"だい", "おお", "たい"}},
+        // A kana alone before 行 names a row of the kana table; elsewhere 行
+        // keeps its cheaper reading.
+        {"カ行", {"かぎょう"}},
+        {"行", {"くだり", "ぎょう", "こう"}},
+        {"すか行", {"すかくだり"}},
         // 何 before a numeral asks for a number.
         {"何十", {"なんじゅう", "なにじゅう"}},
         // Numbers with counters, as spoken; digits read as numbers.
