@@ -53,6 +53,7 @@ constexpr int VoicedAfterKanaPenalty = 2000;
 constexpr int CompoundKanjiBase = 3000;
 constexpr int MixedKindsPenalty = 2000;
 constexpr int AfterKanaBase = 2000;
+// A kana alone before 行 names a row of the kana table.
 constexpr int KanaRowBonus = 3000;
 constexpr unsigned KanjiGyou = 0x8D73;                       // 行
 constexpr std::string_view Gyou = "\x82\xac\x82\xe5\x82\xa4";  // ぎょう
@@ -371,7 +372,9 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
                 unsigned first = reading.size() >= 2 ? SjisCharCode(reading, 0) : 0;
                 // ち is voiced only where the dictionary shows it (鼻血 はなぢ).
                 bool voices = VoicedKana(first) != first && (first != 0x82BF || (r.flags & FlagVoices));
-                if (p > 0 && !(r.flags & (FlagAffix | FlagCounter | FlagNumber)) && voices) {
+                // An affix stays plain unless the longer words show it voiced mostly (話好き はなしずき).
+                bool affixStaysPlain = (r.flags & FlagAffix) && !(r.flags & FlagVoices);
+                if (p > 0 && !(r.flags & (FlagCounter | FlagNumber)) && !affixStaysPlain && voices) {
                     std::string& voiced = own.emplace_back(reading);
                     voiced[1] = static_cast<char>(VoicedKana(first) & 0xFF);
                     long voicedCost = r.cost + ((r.flags & FlagVoices) ? -VoicedBonus : VoicedPenalty);
