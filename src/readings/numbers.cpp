@@ -199,9 +199,11 @@ bool DigitsAsKanji(std::string_view text, std::string& out) {
     return changed;
 }
 
-void JoinCounter(std::string& number, std::string& counter) {
-    if (number.size() < 2 || counter.size() < 2) return;
-    KanaRow row = VoiceableRow(SjisCharCode(counter, 0));
+void JoinCounter(std::string& number, std::string& counter) { JoinNumber(number, counter, true); }
+
+void JoinNumber(std::string& number, std::string& next, bool isCounter) {
+    if (number.size() < 2 || next.size() < 2) return;
+    KanaRow row = VoiceableRow(SjisCharCode(next, 0));
     if (row == KanaRow::None) return;
     bool one = EndsWith(number, kUnits[1]), six = EndsWith(number, kUnits[6]), eight = EndsWith(number, kUnits[8]);
     bool ten = EndsWith(number, kJuu), hundred = EndsWith(number, kHyaku);
@@ -209,8 +211,8 @@ void JoinCounter(std::string& number, std::string& counter) {
     bool geminate = one || eight || ten || ((six || hundred) && (row == KanaRow::K || row == KanaRow::H));
     if (geminate) {
         EndWithSmallTsu(number);  // いち → いっ, じゅう → じゅっ
-        if (row == KanaRow::H) ShiftFirst(counter, true);
-    } else if (three && row == KanaRow::H) {
-        ShiftFirst(counter, false);
+        if (row == KanaRow::H) ShiftFirst(next, true);
+    } else if (three && row == KanaRow::H && isCounter) {
+        ShiftFirst(next, false);
     }
 }

@@ -265,8 +265,13 @@ struct Lattice {
         std::string reading;
         for (size_t i = 0; i < pieces.size(); ++i) {
             const Node& node = *path[path.size() - 1 - i];
-            if (i + 1 < pieces.size() && (node.flags & FlagNumber) && (path[path.size() - 2 - i]->flags & FlagCounter)) {
-                JoinCounter(pieces[i], pieces[i + 1]);
+            if (i + 1 < pieces.size() && (node.flags & FlagNumber)) {
+                const Node& next = *path[path.size() - 2 - i];
+                if (next.flags & FlagCounter) {
+                    JoinCounter(pieces[i], pieces[i + 1]);
+                } else if (LoneKanji(node) && next.kind == ReadingKind::OnStyle && !(next.flags & FlagNumber)) {
+                    JoinNumber(pieces[i], pieces[i + 1], false);
+                }
             }
             reading += pieces[i];
         }

@@ -118,9 +118,13 @@ TEST_F(Readings, WholeWordsAndSplits) {
         {"何十", {"なんじゅう", "なにじゅう"}},
         // Numbers with counters, as spoken; digits read as numbers.
         {"三本", {"さんぼん", "さんほん"}},
-        {"一本", {"いっぽん", "いちほん"}},
+        {"一本", {"いっぽん"}},
         {"二十五本", {"にじゅうごほん"}},
         {"３本", {"さんぼん", "さんほん", "３ほん"}},
+        // Before a word read on-style a numeral shortens as before a counter;
+        // before one read kun-style it does not.
+        {"一校", {"いっこう"}},
+        {"一旅", {"いちたび"}},
         // Kana and other characters the words do not cover stand for themselves,
         // Latin letters read by their names.
         {"お茶会", {"おちゃかい", "おちゃあい"}},
