@@ -36,6 +36,7 @@ constexpr size_t PathsPerNode = 8;
 // A number read whole (二十五, 2024) costs about as much as a common word.
 constexpr int NumberCost = 2500;
 constexpr int NaniBeforeNumberPenalty = 2000;
+constexpr int CountedWordPenalty = 2000;
 constexpr std::string_view Nani = "\x82\xc8\x82\xc9";  // なに
 // A word after another may be read voiced (本棚 ほんだな): cheaper than the
 // plain reading for the words the dictionary shows voiced mostly, dearer
@@ -202,6 +203,13 @@ struct Lattice {
     const ReadingDictionary& d;
     std::vector<Node> nodes;
     std::vector<std::vector<uint32_t>> endingAt;  // by byte offset
+    std::vector<std::pair<uint32_t, uint32_t>> nounSpans;  // of the two-character plain nouns
+
+    // A numeral and a counter that a plain noun spans are read as that noun
+    // (一人 ひとり, not いちにん).
+    bool SpannedByNoun(const Node& numeral, uint32_t end) const {
+        return std::find(nounSpans.begin(), nounSpans.end(), std::make_pair(numeral.start, end)) != nounSpans.end();
+    }
 
     void Add(uint32_t start, uint32_t end, uint16_t left, uint16_t right, long cost, uint8_t flags, Origin origin,
              std::string_view reading, ReadingKind kind = ReadingKind::Either) {
@@ -222,6 +230,9 @@ struct Lattice {
                 if (origin == Origin::CompoundTail && MixedKinds(before.kind, kind)) step += MixedKindsPenalty;
                 // 何 before a numeral asks for a number (何十 なんじゅう, 何億 なんおく).
                 if ((flags & FlagNumber) && before.reading == Nani) step += NaniBeforeNumberPenalty;
+                if ((flags & FlagCounter) && (before.flags & FlagNumber) && LoneKanji(before) && SpannedByNoun(before, end)) {
+                    step += CountedWordPenalty;
+                }
                 if ((before.flags & FlagAffix) && LoneKanji(before) && MixedKinds(before.kind, kind)) {
                     step += PrefixKindPenalty;
                 }
@@ -302,7 +313,7 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
     for (size_t i = 0; i < key.size(); i += SjisCharLength(key, i)) starts.push_back(static_cast<uint32_t>(i));
     // The nodes keep views of these texts, which therefore never move.
     std::deque<std::string> own;
-    Lattice lattice{d, {}, std::vector<std::vector<uint32_t>>(key.size() + 1)};
+    Lattice lattice{d, {}, std::vector<std::vector<uint32_t>>(key.size() + 1), {}};
     // Room for every node at once: the lattice's share of memory is then one block.
     lattice.nodes.reserve(std::min<size_t>(MaxNodes, starts.size() * 64) + starts.size() * 3);
     uint16_t numberLeft, numberRight;
@@ -367,6 +378,7 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
                     cost -= KanaRowBonus;
                 }
                 ReadingKind kind = LeadingKind(d, piece, reading, q < key.size() && IsHiraganaCode(SjisCharCode(key, q)));
+                if (q - p == 4 && r.flags == 0) lattice.nounSpans.emplace_back(p, q);
                 lattice.Add(p, q, r.left, r.right, cost, r.flags, Origin::Word, reading, kind);
                 // A reading that already ends with the kana after the word
                 // takes it in (其 それ before れ gives 其れ それ).
