@@ -35,6 +35,8 @@ constexpr int LoneNamePenalty = 3000;
 constexpr size_t PathsPerNode = 8;
 // A number read whole (二十五, 2024) costs about as much as a common word.
 constexpr int NumberCost = 2500;
+// 何 read なに before a numeral (何十 なにじゅう); a numeral and a counter
+// where a plain noun spans them both (一人 いちにん beside ひとり).
 constexpr int NaniBeforeNumberPenalty = 2000;
 constexpr int CountedWordPenalty = 2000;
 constexpr std::string_view Nani = "\x82\xc8\x82\xc9";  // なに
@@ -58,8 +60,8 @@ constexpr int AfterKanaBase = 2000;
 constexpr int KanaRowBonus = 3000;
 constexpr unsigned KanjiGyou = 0x8D73;                       // 行
 constexpr std::string_view Gyou = "\x82\xac\x82\xe5\x82\xa4";  // ぎょう
-// A prefix takes the kind of the word it is put before (大項目 だい, 大波
-// おお; 御返事 ご, 御返し お).
+// A prefix (a lone kanji marked as an affix) takes the kind of the word it
+// is put before (大項目 だい, 大波 おお; 御返事 ご, 御返し お).
 constexpr int PrefixKindPenalty = 2000;
 
 // Latin letters as they are read: A えー, B びー, ... Z ぜっと.
@@ -125,7 +127,7 @@ struct Node {
     uint16_t left, right;
     uint8_t flags;
     Origin origin;
-    ReadingKind kind;  // of a kanji read as in compounds
+    ReadingKind kind;  // of a kanji read as in compounds, or where a word's reading starts
     std::string_view reading;
     uint8_t pathCount;
     Path paths[PathsPerNode];  // cheapest first
