@@ -35,10 +35,11 @@ constexpr int LoneNamePenalty = 3000;
 constexpr size_t PathsPerNode = 8;
 // A number read whole (二十五, 2024) costs about as much as a common word.
 constexpr int NumberCost = 2500;
-// 何 read なに before a numeral (何十 なにじゅう); a numeral and a counter
-// where a plain noun spans them both (一人 いちにん beside ひとり).
+// 何 read なに before a numeral (何十 なにじゅう); a numeral and the kanji
+// after it where a plain noun spans them both (一人 いちにん beside ひとり),
+// which must outweigh how well a numeral joins a counter.
 constexpr int NaniBeforeNumberPenalty = 2000;
-constexpr int CountedWordPenalty = 2000;
+constexpr int CountedWordPenalty = 6000;
 constexpr std::string_view Nani = "\x82\xc8\x82\xc9";  // なに
 // A word after another may be read voiced (本棚 ほんだな): cheaper than the
 // plain reading for the words the dictionary shows voiced mostly, dearer
@@ -207,8 +208,8 @@ struct Lattice {
     std::vector<std::vector<uint32_t>> endingAt;  // by byte offset
     std::vector<std::pair<uint32_t, uint32_t>> nounSpans;  // of the two-character plain nouns
 
-    // A numeral and a counter that a plain noun spans are read as that noun
-    // (一人 ひとり, not いちにん).
+    // A numeral and the kanji after it that a plain noun spans are read as
+    // that noun (一人 ひとり, not いちにん).
     bool SpannedByNoun(const Node& numeral, uint32_t end) const {
         return std::find(nounSpans.begin(), nounSpans.end(), std::make_pair(numeral.start, end)) != nounSpans.end();
     }
@@ -232,7 +233,7 @@ struct Lattice {
                 if (origin == Origin::CompoundTail && MixedKinds(before.kind, kind)) step += MixedKindsPenalty;
                 // 何 before a numeral asks for a number (何十 なんじゅう, 何億 なんおく).
                 if ((flags & FlagNumber) && before.reading == Nani) step += NaniBeforeNumberPenalty;
-                if ((flags & FlagCounter) && (before.flags & FlagNumber) && LoneKanji(before) && SpannedByNoun(before, end)) {
+                if (end - start == 2 && (before.flags & FlagNumber) && LoneKanji(before) && SpannedByNoun(before, end)) {
                     step += CountedWordPenalty;
                 }
                 if ((before.flags & FlagAffix) && LoneKanji(before) && MixedKinds(before.kind, kind)) {

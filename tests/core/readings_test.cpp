@@ -125,7 +125,7 @@ TEST_F(Readings, WholeWordsAndSplits) {
         // before one read kun-style it does not.
         {"一校", {"いっこう"}},
         {"一旅", {"いちたび"}},
-        // A numeral and a counter that a word spans read as the word.
+        // A numeral and the kanji after it that a word spans read as the word.
         {"一人旅", {"ひとりたび"}},
         // Kana and other characters the words do not cover stand for themselves,
         // Latin letters read by their names.
