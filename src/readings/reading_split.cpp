@@ -170,15 +170,14 @@ bool EndsWithSmallTsu(std::string_view reading) {
     return reading.size() >= 2 && SjisCharCode(reading, reading.size() - 2) == SmallTsu;
 }
 
-// The kind of a word's reading where it starts: that of the longest compound
-// reading of its first kanji that begins it (項目 こうもく by こう); for a
-// lone kanji without one, the kind its shape suggests. A kanji with hiragana
-// after it is read by its native word (揉め もめ, 喜び よろこび).
-ReadingKind LeadingKind(const ReadingDictionary& d, std::string_view surface, std::string_view reading,
-                        bool hiraganaAfter) {
+// The kind of a word's reading where it starts: that of the longest reading
+// in compounds of its first kanji (given) that begins it (項目 こうもく by
+// こう); for a lone kanji without one, the kind its shape suggests. A kanji
+// with hiragana after it is read by its native word (揉め もめ, 喜び よろこび).
+ReadingKind LeadingKind(const ReadingDictionary& d, const CompoundReadingSpan& compound, std::string_view surface,
+                        std::string_view reading, bool hiraganaAfter) {
     if (surface.size() < 2 || !IsKanjiCode(SjisCharCode(surface, 0))) return ReadingKind::Either;
     if (surface.size() == 2 ? hiraganaAfter : IsHiraganaCode(SjisCharCode(surface, 2))) return ReadingKind::KunStyle;
-    CompoundReadingSpan compound = CompoundReadingsOf(d, SjisCharCode(surface, 0));
     size_t longest = 0;
     ReadingKind kind = surface.size() == 2 ? KindOf(reading) : ReadingKind::Either;
     for (uint32_t i = 0; i < compound.count; ++i) {
@@ -362,6 +361,14 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
                             Origin::CompoundTail, reading, static_cast<ReadingKind>(r.kind));
             }
         }
+        // A word's kind is asked for only of a prefix and after a prefix or a numeral.
+        bool kindMatters = false;
+        for (uint32_t e : lattice.endingAt[p]) {
+            const Node& before = lattice.nodes[e];
+            kindMatters = kindMatters || (before.flags & FlagNumber) || ((before.flags & FlagAffix) && LoneKanji(before));
+        }
+        CompoundReadingSpan leading;  // of the kanji at p, looked up when a kind is asked for
+        bool leadingKnown = false;
         for (size_t e = c + 1; e <= starts.size() && lattice.nodes.size() < MaxNodes; ++e) {
             uint32_t q = boundary(e);
             std::string_view piece = key.substr(p, q - p);
@@ -380,7 +387,12 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
                     (c == 1 || !IsKanaCode(codes[c - 2]))) {
                     cost -= KanaRowBonus;
                 }
-                ReadingKind kind = LeadingKind(d, piece, reading, q < key.size() && IsHiraganaCode(SjisCharCode(key, q)));
+                ReadingKind kind = ReadingKind::Either;
+                if (kindMatters || (q - p == 2 && (r.flags & FlagAffix))) {
+                    if (!leadingKnown && IsKanjiCode(codes[c])) leading = CompoundReadingsOf(d, codes[c]);
+                    leadingKnown = true;
+                    kind = LeadingKind(d, leading, piece, reading, q < key.size() && IsHiraganaCode(SjisCharCode(key, q)));
+                }
                 if (q - p == 4 && r.flags == 0) lattice.nounSpans.emplace_back(p, q);
                 lattice.Add(p, q, r.left, r.right, cost, r.flags, Origin::Word, reading, kind);
                 // A reading that already ends with the kana after the word
