@@ -112,14 +112,17 @@ e2e_data_rows() {
 }
 
 probe() {
-    timeout 30 wine "$E2E_PROBE" "$@" </dev/null 2>/dev/null
+    timeout "${E2E_PROBE_SECONDS:-30}" wine "$E2E_PROBE" "$@" </dev/null 2>/dev/null
 }
 
 e2e_start_yomix() {
     local dir=$1
     yx_wine_bg "$E2E_LANG" "$dir/yomix.log" "$dir/Yomix.exe"
     E2E_YOMIX_PID=
-    probe wait-exists YOMIXMAIN 30 >/dev/null || { echo "e2e: the program did not start" >&2; return 1; }
+    # The first program of a script starts a new Wine server, which can take
+    # long on a busy machine.
+    E2E_PROBE_SECONDS=100 probe wait-exists YOMIXMAIN 90 >/dev/null ||
+        { echo "e2e: the program did not start" >&2; return 1; }
     E2E_YOMIX_PID=$(probe window-pid YOMIXMAIN)
     # The tray icon and the hook follow the data file just before the main
     # loop starts.
