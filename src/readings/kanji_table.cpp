@@ -98,21 +98,11 @@ std::vector<TableKanji> ParseKanjiTable(std::string_view text) {
         std::string hex(line.substr(2, field - 2));
         char* end = nullptr;
         unsigned long code = std::strtoul(hex.c_str(), &end, 16);
-        if (hex.empty() || *end != '\0' || code > 0x10FFFF) continue;
-        // The code point in UTF-8, then in Shift-JIS: one kanji or nothing.
-        std::string utf8;
-        if (code < 0x10000) {
-            utf8 += static_cast<char>(0xE0 | (code >> 12));
-            utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xF0 | (code >> 18));
-            utf8 += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        // Every kanji that cp932 has lies in the basic plane, outside the surrogates.
+        if (hex.empty() || *end != '\0' || code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF)) continue;
         TableKanji kanji;
-        if (!Utf8ToSjis(utf8, kanji.kanji) || kanji.kanji.size() != 2 || !IsKanjiCode(SjisCharCode(kanji.kanji, 0))) {
+        std::u16string wide(1, static_cast<char16_t>(code));
+        if (!Utf16ToSjis(wide, kanji.kanji) || kanji.kanji.size() != 2 || !IsKanjiCode(SjisCharCode(kanji.kanji, 0))) {
             continue;
         }
         std::string_view values = line.substr(field + Field.size());

@@ -205,12 +205,15 @@ struct Lattice {
     const ReadingDictionary& d;
     std::vector<Node> nodes;
     std::vector<std::vector<uint32_t>> endingAt;  // by byte offset
-    std::vector<std::pair<uint32_t, uint32_t>> nounSpans;  // of the two-character plain nouns
 
-    // A numeral and the kanji after it that a plain noun spans are read as
-    // that noun (一人 ひとり, not いちにん).
+    // A numeral and the kanji after it that a plain noun of the two spans
+    // are read as that noun (一人 ひとり, not いちにん).
     bool SpannedByNoun(const Node& numeral, uint32_t end) const {
-        return std::find(nounSpans.begin(), nounSpans.end(), std::make_pair(numeral.start, end)) != nounSpans.end();
+        for (uint32_t e : endingAt[end]) {
+            const Node& word = nodes[e];
+            if (word.start == numeral.start && word.origin == Origin::Word && word.flags == 0) return true;
+        }
+        return false;
     }
 
     void Add(uint32_t start, uint32_t end, uint16_t left, uint16_t right, long cost, uint8_t flags, Origin origin,
@@ -315,7 +318,7 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
     for (size_t i = 0; i < key.size(); i += SjisCharLength(key, i)) starts.push_back(static_cast<uint32_t>(i));
     // The nodes keep views of these texts, which therefore never move.
     std::deque<std::string> own;
-    Lattice lattice{d, {}, std::vector<std::vector<uint32_t>>(key.size() + 1), {}};
+    Lattice lattice{d, {}, std::vector<std::vector<uint32_t>>(key.size() + 1)};
     // Room for every node at once: the lattice's share of memory is then one block.
     lattice.nodes.reserve(std::min<size_t>(MaxNodes, starts.size() * 64) + starts.size() * 3);
     uint16_t numberLeft, numberRight;
@@ -393,7 +396,6 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
                     leadingKnown = true;
                     kind = LeadingKind(d, leading, piece, reading, q < key.size() && IsHiraganaCode(SjisCharCode(key, q)));
                 }
-                if (q - p == 4 && r.flags == 0) lattice.nounSpans.emplace_back(p, q);
                 lattice.Add(p, q, r.left, r.right, cost, r.flags, Origin::Word, reading, kind);
                 // A reading that already ends with the kana after the word
                 // takes it in (其 それ before れ gives 其れ それ).
