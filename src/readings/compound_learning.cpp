@@ -95,6 +95,8 @@ ReadingKind KindByCompany(std::string_view reading, const std::array<double, 2>&
 bool KanjiAfterKana(const unsigned* codes, size_t i, size_t n) {
     constexpr unsigned No = 0x82CC;  // の
     if (i < 2 || !IsHiraganaCode(codes[i - 1]) || codes[i - 1] == No) return false;
+    constexpr unsigned O = 0x82A8, Go = 0x82B2;  // お ご
+    if (codes[i - 1] == O || codes[i - 1] == Go) return false;
     if (!IsKanjiCode(codes[i - 2]) && !IsHiraganaCode(codes[i - 2])) return false;
     return i + 1 == n || !IsHiraganaCode(codes[i + 1]);
 }

@@ -18,9 +18,9 @@
 inline constexpr int16_t NoCompoundCost = 30000;
 
 // True when the kanji at place i of the n characters codes follows an ending
-// in hiragana and is no stem itself: hiragana other than の before it, a kanji
-// or hiragana before that, and no hiragana after it (乾き物's 物, not お水's
-// or 春の海's).
+// in hiragana and is no stem itself: hiragana other than の, お or ご before
+// it, a kanji or hiragana before that, and no hiragana after it (乾き物's 物,
+// not お水's, 朝ご飯's or 春の海's).
 bool KanjiAfterKana(const unsigned* codes, size_t i, size_t n);
 
 struct LexiconWord {

@@ -216,3 +216,9 @@ void JoinNumber(std::string& number, std::string& next, bool isCounter) {
         ShiftFirst(next, false);
     }
 }
+
+bool ToNativeNumeral(std::string& number) {
+    if (number != kUnits[1]) return false;
+    number = "\x82\xd0\x82\xc6";  // ひと
+    return true;
+}

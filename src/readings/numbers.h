@@ -33,3 +33,7 @@ void JoinCounter(std::string& number, std::string& counter);
 // The same before a word read on-style that is no counter: only the
 // shortening (一試合 いっしあい, 六法 ろっぽう), no voicing after さん.
 void JoinNumber(std::string& number, std::string& next, bool isCounter);
+// One before a word read kun-style that is no counter takes its native form
+// (一働き ひとはたらき, but 一割 いちわり): いち → ひと; false, number
+// unchanged, for any other numeral.
+bool ToNativeNumeral(std::string& number);

@@ -57,6 +57,8 @@ constexpr int VoicedAfterKanaPenalty = 2000;
 constexpr int CompoundKanjiBase = 3000;
 constexpr int MixedKindsPenalty = 2000;
 constexpr int AfterKanaBase = 2000;
+// A lone kanji's own word there pays part of that cost for its reading.
+constexpr int AfterKanaWordShare = 2;
 // A kana alone before 行 names a row of the kana table.
 constexpr int KanaRowBonus = 3000;
 constexpr unsigned KanjiGyou = 0x8D73;                       // 行
@@ -173,11 +175,15 @@ bool EndsWithSmallTsu(std::string_view reading) {
 // The kind of a word's reading where it starts: that of the longest reading
 // in compounds of its first kanji (given) that begins it (項目 こうもく by
 // こう); for a lone kanji without one, the kind its shape suggests. A kanji
-// with hiragana after it is read by its native word (揉め もめ, 喜び よろこび).
+// with hiragana after it is read by its native word (揉め もめ, 喜び よろこび),
+// and so is a word that ends in hiragana (威張り いばり).
 ReadingKind LeadingKind(const ReadingDictionary& d, const CompoundReadingSpan& compound, std::string_view surface,
                         std::string_view reading, bool hiraganaAfter) {
     if (surface.size() < 2 || !IsKanjiCode(SjisCharCode(surface, 0))) return ReadingKind::Either;
     if (surface.size() == 2 ? hiraganaAfter : IsHiraganaCode(SjisCharCode(surface, 2))) return ReadingKind::KunStyle;
+    size_t last = 0;
+    for (size_t i = 0; i < surface.size(); i += SjisCharLength(surface, i)) last = i;
+    if (IsHiraganaCode(SjisCharCode(surface, last))) return ReadingKind::KunStyle;
     size_t longest = 0;
     ReadingKind kind = surface.size() == 2 ? KindOf(reading) : ReadingKind::Either;
     for (uint32_t i = 0; i < compound.count; ++i) {
@@ -188,6 +194,19 @@ ReadingKind LeadingKind(const ReadingDictionary& d, const CompoundReadingSpan& c
         }
     }
     return kind;
+}
+
+// What a lone kanji's word after an ending in hiragana pays for its reading:
+// a share of what the dictionary's words show of that reading there (笑い者
+// reads もの more often than しゃ); nothing where they show nothing.
+long AfterKanaWordCost(const ReadingDictionary& d, const CompoundReadingSpan& compound, std::string_view reading) {
+    for (uint32_t i = 0; i < compound.count; ++i) {
+        const CompoundReadingRow& r = compound.rows[i];
+        if (r.costAfterKana != NoCompoundCost && CompoundReadingText(d, r) == reading) {
+            return r.costAfterKana / AfterKanaWordShare;
+        }
+    }
+    return 0;
 }
 
 // Keeps the cheapest PathsPerNode of the offered paths, cheapest first.
@@ -283,7 +302,10 @@ struct Lattice {
             const Node& node = *path[path.size() - 1 - i];
             if (i + 1 < pieces.size() && (node.flags & FlagNumber)) {
                 const Node& next = *path[path.size() - 2 - i];
-                if (next.flags & FlagCounter) {
+                if (LoneKanji(node) && next.kind == ReadingKind::KunStyle &&
+                    !(next.flags & (FlagNumber | FlagCounter)) && ToNativeNumeral(pieces[i])) {
+                    // 一 before a native word is ひと, and neither changes further.
+                } else if (next.flags & FlagCounter) {
                     JoinCounter(pieces[i], pieces[i + 1]);
                 } else if (LoneKanji(node) && next.kind == ReadingKind::OnStyle && !(next.flags & FlagNumber)) {
                     JoinNumber(pieces[i], pieces[i + 1], false);
@@ -390,6 +412,7 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
                     (c == 1 || !IsKanaCode(codes[c - 2]))) {
                     cost -= KanaRowBonus;
                 }
+                if (q - p == 2 && afterKana) cost += AfterKanaWordCost(d, compound, reading);
                 ReadingKind kind = ReadingKind::Either;
                 if (kindMatters || (q - p == 2 && (r.flags & FlagAffix))) {
                     if (!leadingKnown && IsKanjiCode(codes[c])) leading = CompoundReadingsOf(d, codes[c]);
@@ -397,9 +420,11 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
                     kind = LeadingKind(d, leading, piece, reading, q < key.size() && IsHiraganaCode(SjisCharCode(key, q)));
                 }
                 lattice.Add(p, q, r.left, r.right, cost, r.flags, Origin::Word, reading, kind);
-                // A reading that already ends with the kana after the word
-                // takes it in (其 それ before れ gives 其れ それ).
+                // A native reading that already ends with the kana after the
+                // word takes it in (其 それ before れ gives 其れ それ); one
+                // read on-style has no such ending (追 つい before い).
                 if (q + 2 <= key.size() && IsHiraganaCode(SjisCharCode(key, q)) && reading.size() >= 2 &&
+                    KindOf(reading) != ReadingKind::OnStyle &&
                     reading.substr(reading.size() - 2) == key.substr(q, 2)) {
                     lattice.Add(p, q + 2, r.left, r.right, cost, r.flags, Origin::Word, reading);
                 }
@@ -411,7 +436,8 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
                 if (p > 0 && !(r.flags & (FlagCounter | FlagNumber)) && !affixStaysPlain && voices) {
                     std::string& voiced = own.emplace_back(reading);
                     voiced[1] = static_cast<char>(VoicedKana(first) & 0xFF);
-                    long voicedCost = r.cost + ((r.flags & FlagVoices) ? -VoicedBonus : VoicedPenalty);
+                    long voicedCost = r.cost + ((r.flags & FlagVoices) ? -VoicedBonus : VoicedPenalty) +
+                                      (q - p == 2 && afterKana ? AfterKanaWordCost(d, compound, voiced) : 0);
                     lattice.Add(p, q, r.left, r.right, voicedCost, r.flags, Origin::VoicedWord, voiced, kind);
                 }
             }

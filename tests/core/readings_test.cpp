@@ -103,9 +103,16 @@ TEST_F(Readings, WholeWordsAndSplits) {
         {"母液", {"ぼえき", "ははえき"}},
         {"見か物", {"みかもの"}},
         {"アジア人", {"あじあじん"}},
+        // There a lone kanji's own word pays for a reading those words show
+        // seldom (者 しゃ, cheaper alone, than もの after the words' endings).
+        {"あばれ者", {"あばれもの", "あばれしゃ"}},
+        // ご before a kanji is a prefix, no ending: 物 there reads as its words.
+        {"見ご物", {"みごぶつ"}},
         // A prefix takes the kind of the word after it: kun-style before a
-        // kanji with kana after it, though だい costs less.
+        // kanji with kana after it or a word that ends in kana, though だい
+        // costs less.
         {"大返し", {"おおかえし"}},
+        {"大間抜け", {"おおまぬけ", "だいまぬけ"}},
         // A reading learned from compounds (大 たい from 大会, 大校, 大国)
         // does not make だい its voiced form.
         {"大", {"だい", "おお", "たい"}},
@@ -122,14 +129,18 @@ TEST_F(Readings, WholeWordsAndSplits) {
         {"二十五本", {"にじゅうごほん"}},
         {"３本", {"さんぼん", "さんほん", "３ほん"}},
         // Before a word read on-style a numeral shortens as before a counter;
-        // before one read kun-style it does not.
+        // before one read kun-style it does not, and 一 there is ひと.
         {"一校", {"いっこう"}},
-        {"一旅", {"いちたび"}},
+        {"一旅", {"ひとたび"}},
         // A numeral and the kanji after it that a word spans read as the word.
         {"一人旅", {"ひとりたび"}},
         // Kana and other characters the words do not cover stand for themselves,
         // Latin letters read by their names.
         {"お茶会", {"おちゃかい", "おちゃあい"}},
+        // A native reading that ends with the kana after its kanji takes it
+        // in; one read on-style does not (追 つい before い).
+        {"其れ", {"それ"}},
+        {"追い会", {"おいかい"}},
         // 々 repeats the kanji before it; at the start it reads as nothing.
         {"都々", {"みやこみやこ"}},
         {"々", {}},
