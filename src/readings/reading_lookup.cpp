@@ -38,6 +38,18 @@ void WholeWordReadings(const ReadingDictionary& d, std::string_view key, std::ve
         ranked.emplace_back(cost, i);
     }
     std::stable_sort(ranked.begin(), ranked.end());
+    // Of the cheapest readings, if several cost the same, the one the key
+    // reads as split into other words comes first (濾紙 ろし, not こしがみ).
+    if (ranked.size() > 1 && ranked[1].first == ranked[0].first) {
+        std::vector<std::string> split;
+        SplitReadings(d, key, 1, split, false);
+        for (size_t k = 1; !split.empty() && k < ranked.size() && ranked[k].first == ranked[0].first; ++k) {
+            if (ReadingText(d, d.records[ranked[k].second]) == split[0]) {
+                std::rotate(ranked.begin(), ranked.begin() + long(k), ranked.begin() + long(k) + 1);
+                break;
+            }
+        }
+    }
     for (const auto& [cost, i] : ranked) AddUnique(out, ReadingText(d, d.records[i]));
 }
 

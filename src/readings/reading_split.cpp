@@ -334,7 +334,8 @@ void NumberIds(const ReadingDictionary& d, uint16_t& left, uint16_t& right) {
 
 }  // namespace
 
-void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t proposals, std::vector<std::string>& out) {
+void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t proposals, std::vector<std::string>& out,
+                   bool keyAsWord) {
     if (key.empty() || key.size() > MaxSplitBytes) return;
     std::vector<uint32_t> starts;
     for (size_t i = 0; i < key.size(); i += SjisCharLength(key, i)) starts.push_back(static_cast<uint32_t>(i));
@@ -399,7 +400,7 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
             std::string_view piece = key.substr(p, q - p);
             NarrowToPrefix(d, piece, lo, hi);
             if (lo >= hi) break;
-            if (SurfaceText(d, lo) != piece) continue;
+            if (SurfaceText(d, lo) != piece || (!keyAsWord && p == 0 && q == key.size())) continue;
             const SurfaceRow& s = d.surfaces[lo];
             for (uint32_t i = s.firstRecord; i < s.firstRecord + s.recordCount && lattice.nodes.size() < MaxNodes; ++i) {
                 const RecordRow& r = d.records[i];

@@ -15,5 +15,7 @@ inline constexpr size_t SplitProposalsForUnknown = 5;
 // proposals different ones, none that would leave a kanji unread. Kana and
 // other characters no word covers stand for themselves; numbers are read
 // whole, with the sound changes before a counter; a word after another may
-// be read voiced; 々 repeats the kanji before it.
-void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t proposals, std::vector<std::string>& out);
+// be read voiced; 々 repeats the kanji before it. Without keyAsWord, a word
+// that is the whole key is left out.
+void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t proposals, std::vector<std::string>& out,
+                   bool keyAsWord = true);

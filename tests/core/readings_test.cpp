@@ -85,6 +85,8 @@ TEST_F(Readings, WholeWordsAndSplits) {
         {"見る", {"みる", "けんる"}},
         {"手紙", {"てがみ"}},
         {"母", {"はは", "ぼ"}},
+        // Of readings that cost the same, the one the key's split gives first.
+        {"濾紙", {"ろし", "こしがみ"}},
         // Readings keep ヴ, ヵ and ヶ in katakana, as the program's rule does.
         {"ヴァイオリン曲", {"ヴぁいおりんきょく"}},
         // Splits: the cheapest words over the whole key, a suffix where it stands.
