@@ -405,9 +405,9 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
             for (uint32_t i = s.firstRecord; i < s.firstRecord + s.recordCount && lattice.nodes.size() < MaxNodes; ++i) {
                 const RecordRow& r = d.records[i];
                 std::string_view reading = ReadingText(d, r);
-                long cost = r.cost + (p == 0 && VoicedFormOfAnother(d, s, reading) ? InitialVoicedPenalty : 0);
                 // A lone kanji inside a longer key is seldom a given name (豪 as たけし).
-                if (q - p == 2 && (r.flags & FlagProperNoun)) cost += LoneNamePenalty;
+                long nameCost = q - p == 2 && (r.flags & FlagProperNoun) ? LoneNamePenalty : 0;
+                long cost = r.cost + nameCost + (p == 0 && VoicedFormOfAnother(d, s, reading) ? InitialVoicedPenalty : 0);
                 // A kana standing alone before 行 names a row of the kana table (カ行 かぎょう).
                 if (codes[c] == KanjiGyou && reading == Gyou && c > 0 && IsKanaCode(codes[c - 1]) &&
                     (c == 1 || !IsKanaCode(codes[c - 2]))) {
@@ -437,7 +437,7 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
                 if (p > 0 && !(r.flags & (FlagCounter | FlagNumber)) && !affixStaysPlain && voices) {
                     std::string& voiced = own.emplace_back(reading);
                     voiced[1] = static_cast<char>(VoicedKana(first) & 0xFF);
-                    long voicedCost = r.cost + ((r.flags & FlagVoices) ? -VoicedBonus : VoicedPenalty) +
+                    long voicedCost = r.cost + nameCost + ((r.flags & FlagVoices) ? -VoicedBonus : VoicedPenalty) +
                                       (q - p == 2 && afterKana ? AfterKanaWordCost(d, compound, voiced) : 0);
                     lattice.Add(p, q, r.left, r.right, voicedCost, r.flags, Origin::VoicedWord, voiced, kind);
                 }

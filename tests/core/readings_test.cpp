@@ -98,6 +98,9 @@ TEST_F(Readings, WholeWordsAndSplits) {
         // A suffix is voiced too where the longer words show it voiced mostly
         // (好き as in 物好き, 酒好き); 都 as と is not.
         {"本好き", {"ほんずき", "ほんすき"}},
+        // A name's voiced form costs as much more as its plain one (装 そう, a
+        // given name alone).
+        {"茶装", {"ちゃそう", "ちゃぞう"}},
         // A kanji next to another reads as the list's compounds read it (母
         // as in 母校, 母国, 母体, 母音), a kanji after an ending in hiragana as
         // the words read it there (物 as in 見せ物), a suffix after a run of
