@@ -11,6 +11,7 @@
 #include "readings/compound_learning.h"
 #include "readings/dictionary_rows.h"
 #include "readings/kanji.h"
+#include "readings/letter_names.h"
 #include "readings/numbers.h"
 #include "readings/reading_kind.h"
 #include "text/kana.h"
@@ -67,33 +68,12 @@ constexpr std::string_view Gyou = "\x82\xac\x82\xe5\x82\xa4";  // ぎょう
 // is put before (大項目 だい, 大波 おお; 御返事 ご, 御返し お).
 constexpr int PrefixKindPenalty = 2000;
 
-// Latin letters as they are read: A えー, B びー, ... Z ぜっと.
-const char* const kLetterNames[26] = {
-    "\x82\xa6\x81\x5b", "\x82\xd1\x81\x5b", "\x82\xb5\x81\x5b", "\x82\xc5\x82\xa1\x81\x5b",
-    "\x82\xa2\x81\x5b", "\x82\xa6\x82\xd3", "\x82\xb6\x81\x5b", "\x82\xa6\x82\xa2\x82\xbf",
-    "\x82\xa0\x82\xa2", "\x82\xb6\x82\xa5\x81\x5b", "\x82\xaf\x81\x5b", "\x82\xa6\x82\xe9",
-    "\x82\xa6\x82\xde", "\x82\xa6\x82\xca", "\x82\xa8\x81\x5b", "\x82\xd2\x81\x5b",
-    "\x82\xab\x82\xe3\x81\x5b", "\x82\xa0\x81\x5b\x82\xe9", "\x82\xa6\x82\xb7", "\x82\xc4\x82\xa1\x81\x5b",
-    "\x82\xe4\x81\x5b", "\x82\xd4\x82\xa2", "\x82\xbe\x82\xd4\x82\xe8\x82\xe3\x81\x5b",
-    "\x82\xa6\x82\xc1\x82\xad\x82\xb7", "\x82\xed\x82\xa2", "\x82\xba\x82\xc1\x82\xc6",
-};
-
-// The letter A to Z of an ASCII or full-width Latin letter, else -1.
-int LetterIndex(unsigned code) {
-    if (code >= 'A' && code <= 'Z') return static_cast<int>(code - 'A');
-    if (code >= 'a' && code <= 'z') return static_cast<int>(code - 'a');
-    if (code >= 0x8260 && code <= 0x8279) return static_cast<int>(code - 0x8260);
-    if (code >= 0x8281 && code <= 0x829A) return static_cast<int>(code - 0x8281);
-    return -1;
-}
-
-// What a character of the key reads as when no word covers it: a Latin
-// letter by its name, kana in hiragana, other ASCII and half-width katakana in
-// full width, the rest as it is.
+// What a character of the key reads as when no word covers it: a Latin or
+// Greek letter by its name, kana in hiragana, other ASCII and half-width
+// katakana in full width, the rest as it is.
 std::string OwnReading(std::string_view ch) {
     unsigned code = SjisCharCode(ch, 0);
-    int letter = LetterIndex(code);
-    if (letter >= 0) return kLetterNames[letter];
+    if (const char* name = LetterName(code)) return name;
     // The small ヶ and ヵ between words are read が and か (つつじヶ丘, 三ヵ所).
     if (code == 0x8396) return "\x82\xaa";
     if (code == 0x8395) return "\x82\xa9";

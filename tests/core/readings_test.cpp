@@ -140,7 +140,7 @@ TEST_F(Readings, WholeWordsAndSplits) {
         // A numeral and the kanji after it that a word spans read as the word.
         {"一人旅", {"ひとりたび"}},
         // Kana and other characters the words do not cover stand for themselves,
-        // Latin letters read by their names.
+        // Latin and Greek letters read by their names.
         {"お茶会", {"おちゃかい", "おちゃあい"}},
         // A native reading that ends with the kana after its kanji takes it
         // in; one read on-style does not (追 つい before い).
@@ -153,6 +153,7 @@ TEST_F(Readings, WholeWordsAndSplits) {
         {"手紙ヶ都", {"てがみがみやこ"}},
         {"ABC日本", {"えーびーしーにっぽん", "えーびーしーにほん"}},
         {"ｘ", {"えっくす"}},
+        {"Ωβ", {"おめがべーた"}},
         // Vendor-extension variants are looked up as their standard forms.
         {"髙橋", {"たかはし"}},
         // An old form that the words do not know alone is read as its new form.
