@@ -76,6 +76,7 @@ struct Word {
     uint16_t left, right;
     int16_t cost;
     uint8_t flags;
+    bool givenName = false;  // a person's given name, read freely (勗 as つとむ)
     auto Key() const { return std::tie(surface, cost, reading, left, right, flags); }
 };
 
@@ -98,6 +99,15 @@ uint8_t FlagsOf(const std::vector<std::string>& pos) {
     }
     if (pos[0] == s[8] && pos[1] == s[7]) flags |= FlagProperNoun;
     return flags;
+}
+
+bool IsGivenName(const std::vector<std::string>& pos) {
+    static const std::vector<std::string> s = [] {
+        std::vector<std::string> names;
+        for (const char* utf8 : {"固有名詞", "人名", "名"}) Utf8ToSjis(utf8, names.emplace_back());
+        return names;
+    }();
+    return pos[1] == s[0] && pos[2] == s[1] && pos[3] == s[2];
 }
 
 constexpr size_t KanjiBytes = 2;
@@ -210,13 +220,25 @@ void AddKanjiReadings(std::vector<Word>& words, std::pair<uint16_t, uint16_t> id
     }
 }
 
-// Kanji that still have no word of their own get the kanji table's on
+// True when the surface has a word of its own that is no given name and no
+// verb or adjective form.
+bool HasCommonWord(const std::vector<Word>& words, const WordIndex& index, std::string_view surface) {
+    auto it = index.find(surface);
+    if (it == index.end()) return false;
+    for (size_t i : it->second) {
+        if (!(words[i].flags & FlagVerbal) && !words[i].givenName) return true;
+    }
+    return false;
+}
+
+// Kanji that still have no word of their own, or only given names and verb
+// or adjective forms (勗 as つとむ, 吼 as ほえ), get the kanji table's on
 // readings, in its order, as plain nouns dearer than any added above.
 void AddTableReadings(std::vector<Word>& words, const std::vector<TableKanji>& table, std::pair<uint16_t, uint16_t> ids) {
     WordIndex index = IndexBySurface(words);
     std::vector<Word> added;
     for (const TableKanji& k : table) {
-        if (index.count(k.kanji)) continue;
+        if (HasCommonWord(words, index, k.kanji)) continue;
         for (size_t i = 0; i < k.readings.size() && i < 4; ++i) {
             added.push_back(Word{k.kanji, k.readings[i], ids.first, ids.second, static_cast<int16_t>(9000 + 500 * i),
                                  FlagCompound});
@@ -319,7 +341,7 @@ bool CompileReadings(std::string_view csvEuc, std::string_view matrixText, std::
         KatakanaToHiragana(reading.data());
         if (!IsKanaReading(reading)) continue;
         words.push_back(Word{surface, reading, static_cast<uint16_t>(left), static_cast<uint16_t>(right),
-                             static_cast<int16_t>(std::clamp(cost, -32768L, 32767L)), FlagsOf(pos)});
+                             static_cast<int16_t>(std::clamp(cost, -32768L, 32767L)), FlagsOf(pos), IsGivenName(pos)});
     }
     // The plain noun's ids, taken once from the word list as read: the added
     // kanji readings use them, and the header carries them for the split.

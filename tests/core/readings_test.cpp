@@ -164,6 +164,10 @@ TEST_F(Readings, WholeWordsAndSplits) {
         {"舎", {"しゃ"}},
         {"氛", {"ふん"}},
         {"鷓鴣", {"しゃこ"}},
+        // So does one that the words know only as a given name; a place name
+        // is a true reading and stays without the table's.
+        {"勗", {"きょく", "つとむ"}},
+        {"藪", {"やぶ"}},
         // A kanji no word covers: no proposal rather than a half reading.
         {"猫", {}},
         {"猫の手紙", {}},
@@ -343,7 +347,8 @@ TEST(KanjiTable, RomajiAndLines) {
     std::map<std::string, std::vector<std::string>> got;
     for (const TableKanji& k : table) got[k.kanji] = k.readings;
     std::map<std::string, std::vector<std::string>> want = {
-        {Sjis("氛"), Js({"ふん"})}, {Sjis("母"), Js({"ぼ", "ぼう"})}, {Sjis("鴣"), Js({"こ"})}, {Sjis("鷓"), Js({"しゃ"})}};
+        {Sjis("氛"), Js({"ふん"})}, {Sjis("母"), Js({"ぼ", "ぼう"})}, {Sjis("鴣"), Js({"こ"})}, {Sjis("鷓"), Js({"しゃ"})},
+        {Sjis("勗"), Js({"きょく"})}, {Sjis("藪"), Js({"そう"})}};
     EXPECT_EQ(got, want);
 }
 
