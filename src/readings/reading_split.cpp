@@ -67,6 +67,10 @@ constexpr std::string_view Gyou = "\x82\xac\x82\xe5\x82\xa4";  // ぎょう
 // A prefix (a lone kanji marked as an affix) takes the kind of the word it
 // is put before (大項目 だい, 大波 おお; 御返事 ご, 御返し お).
 constexpr int PrefixKindPenalty = 2000;
+// A lone kanji's stem stands before its ending in kana or a native word
+// (速弾き はやびき); before an on-style word or at the end of a key, after
+// other characters, it is seldom meant (瞬殺 しゅんさつ, not しゅんころせ).
+constexpr int StemInKanjiPenalty = 4000;
 
 // What a character of the key reads as when no word covers it: a Latin or
 // Greek letter by its name, kana in hiragana, other ASCII and half-width
@@ -127,6 +131,12 @@ bool LoneKanji(const Node& node) {
 }
 
 constexpr unsigned SmallTsu = 0x82C1;  // っ
+
+// A lone kanji read as the stem of a verb or adjective form (殺 ころせ, 速 はや).
+bool LoneStem(const Node& node) {
+    return node.end - node.start == 2 && (node.origin == Origin::Word || node.origin == Origin::VoicedWord) &&
+           (node.flags & FlagInflected);
+}
 
 bool IsHalfVoiced(std::string_view reading) {
     if (reading.size() < 2) return false;
@@ -202,6 +212,7 @@ void Offer(Node& node, const Path& path) {
 
 struct Lattice {
     const ReadingDictionary& d;
+    std::string_view key;
     std::vector<Node> nodes;
     std::vector<std::vector<uint32_t>> endingAt;  // by byte offset
 
@@ -239,6 +250,9 @@ struct Lattice {
                 }
                 if ((before.flags & FlagAffix) && LoneKanji(before) && MixedKinds(before.kind, kind)) {
                     step += PrefixKindPenalty;
+                }
+                if (LoneStem(before) && kind != ReadingKind::KunStyle && IsKanjiCode(SjisCharCode(key, start))) {
+                    step += StemInKanjiPenalty;
                 }
                 // は turns ぱ in a compound only after ん or っ (金皮 きんぴ, not 美髪 びぱつ).
                 if (origin == Origin::CompoundTail && IsHalfVoiced(reading) && !EndsWithNOrSmallTsu(before.reading)) continue;
@@ -321,7 +335,7 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
     for (size_t i = 0; i < key.size(); i += SjisCharLength(key, i)) starts.push_back(static_cast<uint32_t>(i));
     // The nodes keep views of these texts, which therefore never move.
     std::deque<std::string> own;
-    Lattice lattice{d, {}, std::vector<std::vector<uint32_t>>(key.size() + 1)};
+    Lattice lattice{d, key, {}, std::vector<std::vector<uint32_t>>(key.size() + 1)};
     // Room for every node at once: the lattice's share of memory is then one block.
     lattice.nodes.reserve(std::min<size_t>(MaxNodes, starts.size() * 64) + starts.size() * 3);
     uint16_t numberLeft, numberRight;
@@ -367,11 +381,12 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
                             Origin::CompoundTail, reading, static_cast<ReadingKind>(r.kind));
             }
         }
-        // A word's kind is asked for only of a prefix and after a prefix or a numeral.
+        // A word's kind is asked for only of a prefix and after a prefix, a numeral or a stem.
         bool kindMatters = false;
         for (uint32_t e : lattice.endingAt[p]) {
             const Node& before = lattice.nodes[e];
-            kindMatters = kindMatters || (before.flags & FlagNumber) || ((before.flags & FlagAffix) && LoneKanji(before));
+            kindMatters = kindMatters || (before.flags & FlagNumber) || ((before.flags & FlagAffix) && LoneKanji(before)) ||
+                          LoneStem(before);
         }
         CompoundReadingSpan leading;  // of the kanji at p, looked up when a kind is asked for
         bool leadingKnown = false;
@@ -467,8 +482,9 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
     for (uint32_t e : lattice.endingAt[key.size()]) {
         const Node& node = lattice.nodes[e];
         if (node.origin == Origin::CompoundHead) continue;
+        long stemAtEnd = LoneStem(node) && node.start > 0 ? StemInKanjiPenalty : 0;
         for (uint8_t r = 0; r < node.pathCount; ++r) {
-            ends.emplace_back(node.paths[r].total + Connection(d, node.right, 0), static_cast<int32_t>(e), r);
+            ends.emplace_back(node.paths[r].total + Connection(d, node.right, 0) + stemAtEnd, static_cast<int32_t>(e), r);
         }
     }
     std::sort(ends.begin(), ends.end());

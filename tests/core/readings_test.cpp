@@ -107,6 +107,11 @@ TEST_F(Readings, WholeWordsAndSplits) {
         // katakana as after a noun.
         {"母液", {"ぼえき", "ははえき"}},
         {"見か物", {"みかもの"}},
+        // A lone kanji's stem (見 み) stands before kana or a native word; at
+        // the end of a key or before an on-style word it comes after the noun.
+        {"見返し", {"みかえし"}},
+        {"茶見", {"ちゃけん", "ちゃみ"}},
+        {"見会", {"けんかい"}},
         {"アジア人", {"あじあじん"}},
         // There a lone kanji's own word pays for a reading those words show
         // seldom (者 しゃ, cheaper alone, than もの after the words' endings).
