@@ -1,5 +1,8 @@
 #include "readings/numbers.h"
 
+#include <utility>
+
+#include "readings/reading_kind.h"
 #include "text/kana.h"
 #include "text/sjis.h"
 
@@ -22,6 +25,22 @@ constexpr char kJuu[] = "\x82\xb6\x82\xe3\x82\xa4";   // じゅう
 constexpr char kHyaku[] = "\x82\xd0\x82\xe1\x82\xad"; // ひゃく
 constexpr char kSen[] = "\x82\xb9\x82\xf1";           // せん
 constexpr char kSmallTsu[] = "\x82\xc1";              // っ
+constexpr char kTsu[] = "\x82\xc2";                   // つ
+
+// Numerals as read before the counter つ: いち ひと, に ふた, さん み, ...
+const std::pair<const char*, const char*> kNativeStems[] = {
+    {"\x82\xa2\x82\xbf", "\x82\xd0\x82\xc6"},          // いち ひと
+    {"\x82\xc9", "\x82\xd3\x82\xbd"},                  // に ふた
+    {"\x82\xb3\x82\xf1", "\x82\xdd"},                  // さん み
+    {"\x82\xe6\x82\xf1", "\x82\xe6"},                  // よん よ
+    {"\x82\xb5", "\x82\xe6"},                          // し よ
+    {"\x82\xb2", "\x82\xa2\x82\xc2"},                  // ご いつ
+    {"\x82\xeb\x82\xad", "\x82\xde"},                  // ろく む
+    {"\x82\xb5\x82\xbf", "\x82\xc8\x82\xc8"},          // しち なな
+    {"\x82\xcd\x82\xbf", "\x82\xe2"},                  // はち や
+    {"\x82\xab\x82\xe3\x82\xa4", "\x82\xb1\x82\xb1\x82\xcc"},  // きゅう ここの
+    {"\x82\xad", "\x82\xb1\x82\xb1\x82\xcc"},          // く ここの
+};
 
 // Kanji numerals: 〇 一 二 三 四 五 六 七 八 九, then 十 百 千 万 億 兆.
 const unsigned kKanjiDigits[10] = {0x815A, 0x88EA, 0x93F1, 0x8E4F, 0x8E6C, 0x8CDC, 0x985A, 0x8EB5, 0x94AA, 0x8BE3};
@@ -203,6 +222,16 @@ void JoinCounter(std::string& number, std::string& counter) { JoinNumber(number,
 
 void JoinNumber(std::string& number, std::string& next, bool isCounter) {
     if (number.size() < 2 || next.size() < 2) return;
+    // A counter of things read つ takes the native numerals (二つ折り ふたつおり;
+    // not 通 つう or 対 つい).
+    if (isCounter && next.compare(0, 2, kTsu) == 0 && KindOf(next) != ReadingKind::OnStyle) {
+        for (const auto& [on, native] : kNativeStems) {
+            if (number == on) {
+                number = native;
+                return;
+            }
+        }
+    }
     KanaRow row = VoiceableRow(SjisCharCode(next, 0));
     if (row == KanaRow::None) return;
     bool one = EndsWith(number, kUnits[1]), six = EndsWith(number, kUnits[6]), eight = EndsWith(number, kUnits[8]);
@@ -221,4 +250,9 @@ bool ToNativeNumeral(std::string& number) {
     if (number != kUnits[1]) return false;
     number = "\x82\xd0\x82\xc6";  // ひと
     return true;
+}
+
+void ShortenCountedForm(std::string& counted) {
+    static const std::string ending = std::string(kSmallTsu) + kTsu;
+    if (counted.size() > ending.size() && EndsWith(counted, ending)) counted.erase(counted.size() - 4, 2);
 }

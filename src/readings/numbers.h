@@ -28,11 +28,15 @@ std::string NumberReading(uint64_t n);
 bool DigitsAsKanji(std::string_view text, std::string& out);
 
 // The readings of a numeral followed by a counter, changed in place as
-// spoken: いち + ほん → いっ + ぽん, さん + ほん → さん + ぼん.
+// spoken: いち + ほん → いっ + ぽん, さん + ほん → さん + ぼん, に + つおり →
+// ふた + つおり.
 void JoinCounter(std::string& number, std::string& counter);
 // The same before a word read on-style that is no counter: only the
 // shortening (一試合 いっしあい, 六法 ろっぽう), no voicing after さん.
 void JoinNumber(std::string& number, std::string& next, bool isCounter);
+// Three, four, six and eight counted with つ shorten before a word (三つ編み
+// みつあみ, 四つ角 よつかど): みっつ → みつ; anything else stays.
+void ShortenCountedForm(std::string& counted);
 // One before a word read kun-style that is no counter takes its native form
 // (一働き ひとはたらき, but 一割 いちわり): いち → ひと; false, number
 // unchanged, for any other numeral.

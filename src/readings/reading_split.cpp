@@ -294,6 +294,9 @@ struct Lattice {
         std::string reading;
         for (size_t i = 0; i < pieces.size(); ++i) {
             const Node& node = *path[path.size() - 1 - i];
+            if (i + 1 < pieces.size() && IsKanjiCode(SjisCharCode(key, path[path.size() - 2 - i]->start))) {
+                ShortenCountedForm(pieces[i]);
+            }
             if (i + 1 < pieces.size() && (node.flags & FlagNumber)) {
                 const Node& next = *path[path.size() - 2 - i];
                 if (LoneKanji(node) && next.kind == ReadingKind::KunStyle &&

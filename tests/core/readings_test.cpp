@@ -142,6 +142,9 @@ TEST_F(Readings, WholeWordsAndSplits) {
         // before one read kun-style it does not, and 一 there is ひと.
         {"一校", {"いっこう"}},
         {"一旅", {"ひとたび"}},
+        // 三つ before a word is みつ.
+        {"三つ茶", {"みつちゃ"}},
+        {"三つ", {"みっつ"}},
         // A numeral and the kanji after it that a word spans read as the word.
         {"一人旅", {"ひとりたび"}},
         // Kana and other characters the words do not cover stand for themselves,
@@ -396,12 +399,19 @@ TEST(Numbers, ValuesReadingsAndCounters) {
         {"いち", "ほん", "いっぽん"}, {"さん", "ほん", "さんぼん"}, {"なん", "ほん", "なんぼん"},
         {"ろく", "かい", "ろっかい"}, {"ろく", "さい", "ろくさい"}, {"じゅう", "さい", "じゅっさい"},
         {"ひゃく", "ほん", "ひゃっぽん"}, {"よん", "ほん", "よんほん"}, {"はち", "とう", "はっとう"},
-        {"に", "ほん", "にほん"}, {"いち", "まい", "いちまい"},
+        {"に", "ほん", "にほん"}, {"いち", "まい", "いちまい"}, {"に", "つおり", "ふたつおり"},
+        {"しち", "つ", "ななつ"}, {"いち", "つう", "いっつう"},
     };
     for (const auto& [number, counter, joined] : joins) {
         std::string n = Sjis(number), c = Sjis(counter);
         JoinCounter(n, c);
         EXPECT_EQ(n + c, Sjis(joined)) << joined;
+    }
+    for (const auto& [counted, shortened] : {std::pair{"みっつ", "みつ"}, {"やっつ", "やつ"}, {"ひとつ", "ひとつ"},
+                                              {"っつ", "っつ"}}) {
+        std::string c = Sjis(counted);
+        ShortenCountedForm(c);
+        EXPECT_EQ(c, Sjis(shortened)) << counted;
     }
 }
 
