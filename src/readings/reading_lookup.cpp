@@ -53,16 +53,27 @@ void WholeWordReadings(const ReadingDictionary& d, std::string_view key, std::ve
     for (const auto& [cost, i] : ranked) AddUnique(out, ReadingText(d, d.records[i]));
 }
 
-// key with each old kanji that the dictionary has no word of alone written
-// in its new form (點 as 点, 單獨 as 単独; 龍, a word of its own, stays).
-std::string NewFormsOfUnknownKanji(const ReadingDictionary& d, std::string_view key) {
+// True when the surface at index has a word of its own: not only names,
+// verb forms or readings the compiler added (國 as the name くに).
+bool HasOwnWord(const ReadingDictionary& d, uint32_t index) {
+    const SurfaceRow& s = d.surfaces[index];
+    for (uint32_t i = s.firstRecord; i < s.firstRecord + s.recordCount; ++i) {
+        if (!(d.records[i].flags & (FlagProperNoun | FlagVerbal | FlagCompound))) return true;
+    }
+    return false;
+}
+
+// key with each old kanji written in its new form; with onlyUnknown, only
+// those the dictionary has no word of alone (點 as 点, 單獨 as 単独, 實驗 as
+// 実験; 龍, a word of its own, stays).
+std::string NewForms(const ReadingDictionary& d, std::string_view key, bool onlyUnknown) {
     std::string out(key);
     for (size_t i = 0; i < key.size(); i += SjisCharLength(key, i)) {
         unsigned code = SjisCharCode(key, i);
         unsigned modern = NewFormKanji(code);
         if (modern == code) continue;
         uint32_t index;
-        if (FindSurface(d, key.substr(i, 2), index)) continue;
+        if (onlyUnknown && FindSurface(d, key.substr(i, 2), index) && HasOwnWord(d, index)) continue;
         out[i] = static_cast<char>(modern >> 8);
         out[i + 1] = static_cast<char>(modern & 0xFF);
     }
@@ -76,11 +87,12 @@ std::vector<std::string> DictionaryReadings(const ReadingDictionary& dictionary,
     if (!dictionary.IsOpen() || key.empty()) return out;
     std::string standard = StandardKanjiText(key);
     WholeWordReadings(dictionary, standard, out);
-    std::string modern = NewFormsOfUnknownKanji(dictionary, standard);
-    if (modern != standard) {
-        WholeWordReadings(dictionary, modern, out);
-        standard = modern;
-    }
+    // The split reads old kanji that have no word of their own in their new
+    // forms; a word found whole in new forms only counts too (國語 as 国語).
+    std::string modern = NewForms(dictionary, standard, true), allNew = NewForms(dictionary, standard, false);
+    if (modern != standard) WholeWordReadings(dictionary, modern, out);
+    if (allNew != modern) WholeWordReadings(dictionary, allNew, out);
+    standard = modern;
     size_t proposals = out.empty() ? SplitProposalsForUnknown : SplitProposalsAfterWhole;
     // 1人 and 20日 are looked up as 一人 and 二十日 too.
     std::string kanjiDigits;

@@ -166,6 +166,10 @@ TEST_F(Readings, WholeWordsAndSplits) {
         {"髙橋", {"たかはし"}},
         // An old form that the words do not know alone is read as its new form.
         {"會社", {"かいしゃ"}},
+        // So is one the words know only as a name (學 まなぶ); a word found
+        // whole in new forms comes first even where an old form has words.
+        {"學會", {"がくかい"}},
+        {"國語", {"こくご", "くにご"}},
         {"﨑", {"さき", "みさき"}},
         // A kanji no word has alone reads as its one compound shows it (校舎),
         // one that no word has at all as the kanji table reads it.
