@@ -63,6 +63,7 @@ constexpr int AfterKanaWordShare = 2;
 // A kana alone before 行 names a row of the kana table.
 constexpr int KanaRowBonus = 3000;
 constexpr unsigned KanjiGyou = 0x8D73;                       // 行
+constexpr unsigned KanjiGo = 0x8CE4;                         // 御
 constexpr std::string_view Gyou = "\x82\xac\x82\xe5\x82\xa4";  // ぎょう
 // A prefix (a lone kanji marked as an affix) takes the kind of the word it
 // is put before (大項目 だい, 大波 おお; 御返事 ご, 御返し お).
@@ -260,6 +261,13 @@ struct Lattice {
                 if (origin == Origin::VoicedWord && before.origin == Origin::OwnKana) step += VoicedAfterKanaPenalty;
                 // A verb or adjective in its base form ends a phrase: what follows is not voiced (悪い事 わるいこと).
                 if (origin == Origin::VoicedWord && (before.flags & FlagVerbal) && !(before.flags & FlagInflected)) continue;
+                // Nor is a word after a numeral (its counters sound as JoinCounter
+                // has them) or after the honorific 御 (一働き ひとはたらき, 御疲れ様
+                // おつかれさま).
+                if (origin == Origin::VoicedWord &&
+                    ((before.flags & FlagNumber) || (LoneKanji(before) && SjisCharCode(key, before.start) == KanjiGo))) {
+                    continue;
+                }
                 for (uint8_t r = 0; r < before.pathCount; ++r) {
                     Offer(node, Path{static_cast<int32_t>(before.paths[r].total + step), static_cast<int32_t>(e), r});
                 }

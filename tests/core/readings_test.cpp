@@ -98,6 +98,9 @@ TEST_F(Readings, WholeWordsAndSplits) {
         // A suffix is voiced too where the longer words show it voiced mostly
         // (好き as in 物好き, 酒好き); 都 as と is not.
         {"本好き", {"ほんずき", "ほんすき"}},
+        // Not after a numeral or the honorific 御.
+        {"三好き", {"さんすき"}},
+        {"御好き", {"ごすき"}},
         // A name's voiced form costs as much more as its plain one (装 そう, a
         // given name alone).
         {"茶装", {"ちゃそう", "ちゃぞう"}},
