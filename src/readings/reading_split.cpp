@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
 #include <tuple>
 
 #include "readings/compound_learning.h"
@@ -122,6 +123,20 @@ struct Node {
 };
 
 bool IsKanaCode(unsigned code) { return IsHiraganaCode(code) || IsKatakanaCode(code); }
+
+// う く す つ ぬ ふ む ゆ る and ぐ ず づ ぶ: the endings of a verb's base form.
+bool IsBaseFormEnding(unsigned code) {
+    constexpr unsigned endings[] = {0x82A4, 0x82AD, 0x82B7, 0x82C2, 0x82CA, 0x82D3, 0x82DE,
+                                    0x82E4, 0x82E9, 0x82AE, 0x82B8, 0x82C3, 0x82D4};
+    return std::find(std::begin(endings), std::end(endings), code) != std::end(endings);
+}
+
+// A reading that starts with a voiced kana (が to ぼ).
+bool StartsVoiced(std::string_view reading) {
+    if (reading.size() < 2) return false;
+    unsigned first = SjisCharCode(reading, 0);
+    return first >= 0x82AA && first <= 0x82DA && VoicedKana(first - 1) == first;
+}
 
 bool IsKatakanaRun(unsigned code) { return IsKatakanaCode(code) || code == 0x815B; }  // and ー
 
@@ -379,7 +394,10 @@ void SplitReadings(const ReadingDictionary& d, std::string_view key, size_t prop
         for (uint32_t i = 0; i < compound.count && lattice.nodes.size() < MaxNodes; ++i) {
             const CompoundReadingRow& r = compound.rows[i];
             std::string_view reading = CompoundReadingText(d, r);
-            if (afterKana && r.costAfterKana != NoCompoundCost && !EndsWithSmallTsu(reading)) {
+            // After a verb's base form the kanji is not voiced as after a stem
+            // (言う事 いうこと, 飛ぶ鳥 とぶとり; 願い事 ねがいごと).
+            bool afterBaseForm = afterKana && IsBaseFormEnding(codes[c - 1]) && StartsVoiced(reading);
+            if (afterKana && r.costAfterKana != NoCompoundCost && !EndsWithSmallTsu(reading) && !afterBaseForm) {
                 lattice.Add(p, p + 2, d.nounLeft, d.nounRight, AfterKanaBase + r.costAfterKana, 0, Origin::AfterKana,
                             reading);
             }

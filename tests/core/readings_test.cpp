@@ -119,6 +119,10 @@ TEST_F(Readings, WholeWordsAndSplits) {
         // There a lone kanji's own word pays for a reading those words show
         // seldom (者 しゃ, cheaper alone, than もの after the words' endings).
         {"あばれ者", {"あばれもの", "あばれしゃ"}},
+        // After a verb's base form such a reading is not voiced (事 as ごと
+        // after endings in the words).
+        {"あい事", {"あいごと"}},
+        {"あう事", {"あうこと"}},
         // ご before a kanji is a prefix, no ending: 物 there reads as its words.
         {"見ご物", {"みごぶつ"}},
         // A prefix takes the kind of the word after it: kun-style before a
