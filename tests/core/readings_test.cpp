@@ -358,7 +358,9 @@ TEST(KanjiTable, RomajiAndLines) {
     for (const auto& [in, want] : romaji) {
         std::string got;
         EXPECT_EQ(RomajiToHiragana(in, got), want != nullptr) << in;
-        if (want) EXPECT_EQ(got, Sjis(want)) << in;
+        if (want) {
+            EXPECT_EQ(got, Sjis(want)) << in;
+        }
     }
     // Only on readings, only kanji that cp932 has, only readings that convert;
     // a kanji left with none is left out.
