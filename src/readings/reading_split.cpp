@@ -73,6 +73,10 @@ constexpr int PrefixKindPenalty = 2000;
 // (速弾き はやびき); before an on-style word or at the end of a key, after
 // other characters, it is seldom meant (瞬殺 しゅんさつ, not しゅんころせ).
 constexpr int StemInKanjiPenalty = 4000;
+// Hiragana of the i or e row alone after a word that ends in a kanji is
+// mostly the ending of a stem that kanji begins (夢占い ゆめうらない, not
+// 夢占 ゆめうら and い).
+constexpr int StemEndingAfterWordPenalty = 2000;
 
 // What a character of the key reads as when no word covers it: a Latin or
 // Greek letter by its name, kana in hiragana, other ASCII and half-width
@@ -128,6 +132,14 @@ bool IsKanaCode(unsigned code) { return IsHiraganaCode(code) || IsKatakanaCode(c
 bool IsBaseFormEnding(unsigned code) {
     constexpr unsigned endings[] = {0x82A4, 0x82AD, 0x82B7, 0x82C2, 0x82CA, 0x82D3, 0x82DE,
                                     0x82E4, 0x82E9, 0x82AE, 0x82B8, 0x82C3, 0x82D4};
+    return std::find(std::begin(endings), std::end(endings), code) != std::end(endings);
+}
+
+// The hiragana of the i and e rows, with which most stems of verbs end (占い, 荒れ).
+bool IsStemEnding(unsigned code) {
+    constexpr unsigned endings[] = {0x82A2, 0x82AB, 0x82B5, 0x82BF, 0x82C9, 0x82D0, 0x82DD, 0x82E8,
+                                    0x82AC, 0x82B6, 0x82D1, 0x82A6, 0x82AF, 0x82B9, 0x82C4, 0x82CB,
+                                    0x82D6, 0x82DF, 0x82EA, 0x82B0, 0x82BA, 0x82C5, 0x82D7};
     return std::find(std::begin(endings), std::end(endings), code) != std::end(endings);
 }
 
@@ -226,6 +238,14 @@ void Offer(Node& node, const Path& path) {
     if (node.pathCount < PathsPerNode) ++node.pathCount;
 }
 
+// A word of two kanji or more, no verb or adjective form, that ends in a kanji.
+bool EndsInKanjiWord(const Node& node, std::string_view key) {
+    if (node.origin != Origin::Word || node.end - node.start < 4 || (node.flags & FlagVerbal)) return false;
+    size_t last = node.start;
+    for (size_t i = node.start; i < node.end; i += SjisCharLength(key, i)) last = i;
+    return IsKanjiCode(SjisCharCode(key, last));
+}
+
 struct Lattice {
     const ReadingDictionary& d;
     std::string_view key;
@@ -272,6 +292,9 @@ struct Lattice {
                 }
                 // は turns ぱ in a compound only after ん or っ (金皮 きんぴ, not 美髪 びぱつ).
                 if (origin == Origin::CompoundTail && IsHalfVoiced(reading) && !EndsWithNOrSmallTsu(before.reading)) continue;
+                if (origin == Origin::OwnKana && EndsInKanjiWord(before, key) && IsStemEnding(SjisCharCode(key, start))) {
+                    step += StemEndingAfterWordPenalty;
+                }
                 // Voicing follows words, rarely a particle or an ending in kana.
                 if (origin == Origin::VoicedWord && before.origin == Origin::OwnKana) step += VoicedAfterKanaPenalty;
                 // A verb or adjective in its base form ends a phrase: what follows is not voiced (悪い事 わるいこと).

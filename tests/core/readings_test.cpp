@@ -115,6 +115,9 @@ TEST_F(Readings, WholeWordsAndSplits) {
         {"見返し", {"みかえし"}},
         {"茶見", {"ちゃけん", "ちゃみ"}},
         {"見会", {"けんかい"}},
+        // Hiragana of the i or e row after a word ending in a kanji ends a
+        // stem that kanji begins (茶 and 返し, not the word 茶返 and し).
+        {"茶返し", {"ちゃかえし"}},
         {"アジア人", {"あじあじん"}},
         // There a lone kanji's own word pays for a reading those words show
         // seldom (者 しゃ, cheaper alone, than もの after the words' endings).
