@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <string>
 #include <string_view>
@@ -247,6 +248,62 @@ void AddTableReadings(std::vector<Word>& words, const std::vector<TableKanji>& t
     words.insert(words.end(), added.begin(), added.end());
 }
 
+// A word of two characters or more whose own readings the longer words (no
+// names) that start with it show unevenly: the reading they show at least MinLongerWords
+// times and LongerWordsRatio times as often as any other costs as little as
+// its cheapest reading, less one (日本 にほん, in 578 longer words, before
+// にっぽん, in 119).
+constexpr long MinLongerWords = 10;
+constexpr long LongerWordsRatio = 3;
+
+// A reading a word has as a noun or name of its own, not as a verb form and
+// not added by the compiler.
+bool OwnNounReading(const Word& w) { return !(w.flags & (FlagVerbal | FlagCompound)); }
+
+void PreferReadingsOfLongerWords(std::vector<Word>& words) {
+    WordIndex index = IndexBySurface(words);
+    std::vector<size_t> bySurface(words.size());
+    for (size_t i = 0; i < bySurface.size(); ++i) bySurface[i] = i;
+    std::sort(bySurface.begin(), bySurface.end(),
+              [&](size_t a, size_t b) { return words[a].surface < words[b].surface; });
+    for (const auto& [surface, ids] : index) {
+        if (surface.size() < 2 * KanjiBytes) continue;
+        std::map<std::string_view, long> counts;  // by own reading
+        int16_t cheapest = 32767;
+        for (size_t i : ids) {
+            if (!OwnNounReading(words[i])) continue;
+            counts[words[i].reading] = 0;
+            cheapest = std::min(cheapest, words[i].cost);
+        }
+        if (counts.size() < 2) continue;
+        auto it = std::lower_bound(bySurface.begin(), bySurface.end(), surface,
+                                   [&](size_t a, std::string_view s) { return words[a].surface < s; });
+        std::set<std::pair<std::string_view, std::string_view>> seen;  // each longer word and reading once
+        for (; it != bySurface.end() && words[*it].surface.compare(0, surface.size(), surface) == 0; ++it) {
+            const Word& longer = words[*it];
+            if (longer.surface.size() == surface.size() || (longer.flags & FlagProperNoun)) continue;
+            if (!seen.emplace(longer.surface, longer.reading).second) continue;
+            for (auto& [reading, count] : counts) count += longer.reading.compare(0, reading.size(), reading) == 0;
+        }
+        std::string_view best;
+        long bestCount = 0, otherCount = 0;
+        for (const auto& [reading, count] : counts) {
+            if (count > bestCount) {
+                otherCount = std::max(otherCount, bestCount);
+                bestCount = count;
+                best = reading;
+            } else {
+                otherCount = std::max(otherCount, count);
+            }
+        }
+        if (bestCount < MinLongerWords || bestCount < LongerWordsRatio * otherCount || cheapest == -32768) continue;
+        for (size_t i : ids) {
+            Word& w = words[i];
+            if (OwnNounReading(w) && w.reading == best && w.cost > cheapest) w.cost = static_cast<int16_t>(cheapest - 1);
+        }
+    }
+}
+
 // Marks the words whose reading is voiced more often than not where they end
 // a longer word of the dictionary (湯豆腐 ゆどうふ, 厚化粧 あつげしょう).
 void MarkVoicingWords(std::vector<Word>& words) {
@@ -350,6 +407,7 @@ bool CompileReadings(std::string_view csvEuc, std::string_view matrixText, std::
         AddKanjiReadings(words, nounIds);
         AddTableReadings(words, ParseKanjiTable(kanjiTable), nounIds);
     }
+    PreferReadingsOfLongerWords(words);
     MarkVoicingWords(words);
     std::vector<LearnedKanji> learned;
     {

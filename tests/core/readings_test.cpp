@@ -33,6 +33,8 @@ std::string CompiledFixture() {
     return out;
 }
 
+std::vector<std::string> Js(std::initializer_list<const char*> utf8);
+
 // Dictionary bytes in storage aligned as a mapping is.
 struct Bytes {
     std::vector<uint32_t> words;
@@ -350,6 +352,19 @@ TEST(ReadingKinds, ByTheShapeOfTheReading) {
     for (const auto& [reading, kind] : kinds) EXPECT_EQ(KindOf(Sjis(reading)), kind) << reading;
     EXPECT_TRUE(MixedKinds(ReadingKind::OnStyle, ReadingKind::KunStyle));
     EXPECT_FALSE(MixedKinds(ReadingKind::OnStyle, ReadingKind::Either));
+}
+
+// A word's reading that its longer words show far more often than its
+// others comes first: 日本 にほん in ten longer words against two; 大和
+// やまと in nine, one short, names not counted.
+TEST(ReadingsCompile, LongerWordsPreferAReading) {
+    std::string compiled, error;
+    ASSERT_TRUE(CompileReadings(ReadData("longer-words.csv"), ReadData("matrix.def"), "", compiled, error)) << error;
+    Bytes bytes{compiled};
+    ReadingDictionary d;
+    ASSERT_TRUE(UseReadingDictionaryBytes(bytes.data(), bytes.size, d));
+    EXPECT_EQ(DictionaryReadings(d, Sjis("日本")), Js({"にほん", "にっぽん"}));
+    EXPECT_EQ(DictionaryReadings(d, Sjis("大和")), Js({"だいわ", "やまと"}));
 }
 
 TEST(KanjiTable, RomajiAndLines) {
