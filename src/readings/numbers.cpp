@@ -105,6 +105,27 @@ void EndWithSmallTsu(std::string& s) { s.replace(s.size() - 2, 2, kSmallTsu); }
 // Voices (は → ば) or half-voices (は → ぱ) the first character of s, an h-row kana.
 void ShiftFirst(std::string& s, bool semi) { s[1] = static_cast<char>(VoicedKana(SjisCharCode(s, 0), semi) & 0xFF); }
 
+// 四 is よ before the counters read じ, にん, ねん and えん (四時 よじ, 四人
+// よにん, 四年 よねん), 九 and 七 are く and しち before じ (九時 くじ, 七時
+// しちじ).
+void ShortenBeforeCounter(std::string& number, std::string_view counter) {
+    constexpr std::string_view Ji = "\x82\xb6";  // じ
+    bool ji = counter.substr(0, 2) == Ji;
+    if (EndsWith(number, kUnits[4])) {
+        for (std::string_view start : {Ji, std::string_view("\x82\xc9\x82\xf1"), std::string_view("\x82\xcb\x82\xf1"),
+                                       std::string_view("\x82\xa6\x82\xf1")}) {  // じ にん ねん えん
+            if (counter.substr(0, start.size()) == start) {
+                number.erase(number.size() - 2);  // よん → よ
+                return;
+            }
+        }
+    } else if (ji && EndsWith(number, kUnits[9])) {
+        number.replace(number.size() - 6, 6, "\x82\xad");  // きゅう → く
+    } else if (ji && EndsWith(number, kUnits[7])) {
+        number.replace(number.size() - 4, 4, "\x82\xb5\x82\xbf");  // なな → しち
+    }
+}
+
 }  // namespace
 
 size_t NumeralRunLength(std::string_view text, size_t pos) {
@@ -232,6 +253,7 @@ void JoinNumber(std::string& number, std::string& next, bool isCounter) {
             }
         }
     }
+    if (isCounter) ShortenBeforeCounter(number, next);
     KanaRow row = VoiceableRow(SjisCharCode(next, 0));
     if (row == KanaRow::None) return;
     bool one = EndsWith(number, kUnits[1]), six = EndsWith(number, kUnits[6]), eight = EndsWith(number, kUnits[8]);

@@ -29,7 +29,7 @@ bool DigitsAsKanji(std::string_view text, std::string& out);
 
 // The readings of a numeral followed by a counter, changed in place as
 // spoken: いち + ほん → いっ + ぽん, さん + ほん → さん + ぼん, に + つおり →
-// ふた + つおり.
+// ふた + つおり, よん + じ → よ + じ, きゅう + じ → く + じ.
 void JoinCounter(std::string& number, std::string& counter);
 // The same before a word read on-style that is no counter: only the
 // shortening (一試合 いっしあい, 六法 ろっぽう), no voicing after さん.
