@@ -128,6 +128,13 @@ struct Node {
 
 bool IsKanaCode(unsigned code) { return IsHiraganaCode(code) || IsKatakanaCode(code); }
 
+// The code of the last character of a nonempty text.
+unsigned LastCharCode(std::string_view text) {
+    size_t last = 0;
+    for (size_t i = 0; i < text.size(); i += SjisCharLength(text, i)) last = i;
+    return SjisCharCode(text, last);
+}
+
 // う く す つ ぬ ふ む ゆ る and ぐ ず づ ぶ: the endings of a verb's base form.
 bool IsBaseFormEnding(unsigned code) {
     constexpr unsigned endings[] = {0x82A4, 0x82AD, 0x82B7, 0x82C2, 0x82CA, 0x82D3, 0x82DE,
@@ -199,9 +206,7 @@ ReadingKind LeadingKind(const ReadingDictionary& d, const CompoundReadingSpan& c
                         std::string_view reading, bool hiraganaAfter) {
     if (surface.size() < 2 || !IsKanjiCode(SjisCharCode(surface, 0))) return ReadingKind::Either;
     if (surface.size() == 2 ? hiraganaAfter : IsHiraganaCode(SjisCharCode(surface, 2))) return ReadingKind::KunStyle;
-    size_t last = 0;
-    for (size_t i = 0; i < surface.size(); i += SjisCharLength(surface, i)) last = i;
-    if (IsHiraganaCode(SjisCharCode(surface, last))) return ReadingKind::KunStyle;
+    if (IsHiraganaCode(LastCharCode(surface))) return ReadingKind::KunStyle;
     size_t longest = 0;
     ReadingKind kind = surface.size() == 2 ? KindOf(reading) : ReadingKind::Either;
     for (uint32_t i = 0; i < compound.count; ++i) {
@@ -241,9 +246,7 @@ void Offer(Node& node, const Path& path) {
 // A word of two kanji or more, no verb or adjective form, that ends in a kanji.
 bool EndsInKanjiWord(const Node& node, std::string_view key) {
     if (node.origin != Origin::Word || node.end - node.start < 4 || (node.flags & FlagVerbal)) return false;
-    size_t last = node.start;
-    for (size_t i = node.start; i < node.end; i += SjisCharLength(key, i)) last = i;
-    return IsKanjiCode(SjisCharCode(key, last));
+    return IsKanjiCode(LastCharCode(key.substr(node.start, node.end - node.start)));
 }
 
 struct Lattice {
