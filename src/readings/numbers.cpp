@@ -109,11 +109,11 @@ void ShiftFirst(std::string& s, bool semi) { s[1] = static_cast<char>(VoicedKana
 // よにん, 四年 よねん), 九 and 七 are く and しち before じ (九時 くじ, 七時
 // しちじ).
 void ShortenBeforeCounter(std::string& number, std::string_view counter) {
-    constexpr std::string_view Ji = "\x82\xb6";  // じ
-    bool ji = counter.substr(0, 2) == Ji;
+    constexpr std::string_view Ji = "\x82\xb6", Nin = "\x82\xc9\x82\xf1", Nen = "\x82\xcb\x82\xf1",
+                               En = "\x82\xa6\x82\xf1";  // じ にん ねん えん
+    bool ji = counter.substr(0, Ji.size()) == Ji;
     if (EndsWith(number, kUnits[4])) {
-        for (std::string_view start : {Ji, std::string_view("\x82\xc9\x82\xf1"), std::string_view("\x82\xcb\x82\xf1"),
-                                       std::string_view("\x82\xa6\x82\xf1")}) {  // じ にん ねん えん
+        for (std::string_view start : {Ji, Nin, Nen, En}) {
             if (counter.substr(0, start.size()) == start) {
                 number.erase(number.size() - 2);  // よん → よ
                 return;

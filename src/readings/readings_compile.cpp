@@ -249,10 +249,10 @@ void AddTableReadings(std::vector<Word>& words, const std::vector<TableKanji>& t
 }
 
 // A word of two characters or more whose own readings the longer words (no
-// names) that start with it show unevenly: the reading they show at least MinLongerWords
-// times and LongerWordsRatio times as often as any other costs as little as
-// its cheapest reading, less one (日本 にほん, in 578 longer words, before
-// にっぽん, in 119).
+// names) that start with it show unevenly: the reading they show at least
+// MinLongerWords times and LongerWordsRatio times as often as any other
+// costs as little as its cheapest reading, less one (日本 にほん, in 578
+// longer words, before にっぽん, in 119).
 constexpr long MinLongerWords = 10;
 constexpr long LongerWordsRatio = 3;
 
