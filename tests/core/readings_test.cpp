@@ -33,8 +33,6 @@ std::string CompiledFixture() {
     return out;
 }
 
-std::vector<std::string> Js(std::initializer_list<const char*> utf8);
-
 // Dictionary bytes in storage aligned as a mapping is.
 struct Bytes {
     std::vector<uint32_t> words;
