@@ -136,6 +136,15 @@ bool ToolbarAsks(const RubyJob& job, UINT message, int kind) {
     return job.kindsToolbar && SendMessageW(job.kindsToolbar, message, static_cast<WPARAM>(kind), 0) != 0;
 }
 
+// Exactly the current kind's button is pressed. The separators between the
+// buttons make each one a check group of its own, so the toolbar never
+// releases the others by itself.
+void ShowCurrentKind(const RubyJob& job) {
+    if (!job.kindsToolbar) return;
+    for (NotationKind kind : kKinds)
+        SendMessageW(job.kindsToolbar, TB_CHECKBUTTON, static_cast<WPARAM>(kind), kind == job.kind ? TRUE : FALSE);
+}
+
 // Filling the annotation field ------------------------------------------------
 
 // Puts texts into the combo, each cut to MaxStringLen bytes and only once,
@@ -160,7 +169,10 @@ size_t FillReadings(HWND dialog, HWND combo, const char* key) {
 // Switching kind ---------------------------------------------------------------
 
 void SwitchKind(HWND dialog, RubyJob& job, int kind) {
-    if (kind == job.kind || !ToolbarAsks(job, TB_ISBUTTONENABLED, kind)) return;
+    if (kind == job.kind || !ToolbarAsks(job, TB_ISBUTTONENABLED, kind)) {
+        ShowCurrentKind(job);
+        return;
+    }
     int previous = job.kind;
     job.kind = kind;
     NotationKind notation = static_cast<NotationKind>(kind);
@@ -169,8 +181,7 @@ void SwitchKind(HWND dialog, RubyJob& job, int kind) {
         std::string typed = GetDlgItemTextSjis(dialog, IDC_RUBY_TEXT, kFieldBytes);
         std::memcpy(job.rubyText, typed.c_str(), typed.size() + 1);
     }
-    if (!ToolbarAsks(job, TB_ISBUTTONCHECKED, kind))
-        SendMessageW(job.kindsToolbar, TB_CHECKBUTTON, static_cast<WPARAM>(kind), TRUE);
+    ShowCurrentKind(job);
 
     int fieldId = AnnotationFieldId(kind);
     HWND field = GetDlgItem(dialog, fieldId);

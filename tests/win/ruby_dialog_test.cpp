@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/app_state_win32.h"
 #include "base/dpi_win32.h"
@@ -97,6 +98,21 @@ public:
     }
     bool KindChecked(int kind) const {
         return SendMessageW(job_.kindsToolbar, TB_ISBUTTONCHECKED, static_cast<WPARAM>(kind), 0) != 0;
+    }
+    // The kinds whose buttons show pressed, in row order.
+    std::vector<int> CheckedKinds() const {
+        std::vector<int> checked;
+        for (int kind : {KindRuby, KindSideDots, KindSideLines, KindNote})
+            if (KindChecked(kind)) checked.push_back(kind);
+        return checked;
+    }
+    // A click on a kind's button, as the mouse gives it.
+    void ClickKind(int kind) {
+        RECT r{};
+        SendMessageW(job_.kindsToolbar, TB_GETRECT, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(&r));
+        LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageW(job_.kindsToolbar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(job_.kindsToolbar, WM_LBUTTONUP, 0, at);
     }
     HWND Focus() const {
         GUITHREADINFO info{};
@@ -231,6 +247,28 @@ TEST_F(RubyDialogTest, PreviewFollowsTheKind) {
     d.Command(IDC_RUBY_TEXT, CBN_SELCHANGE);
     d.Settle();
     EXPECT_EQ(d.Text(IDC_RUBY_PREVIEW), L"読む［＃「読む」に「ママ」の注記］");
+}
+
+TEST_F(RubyDialogTest, KindButtonsShowExactlyTheCurrentKind) {
+    OpenDialog d(NewEntry(L"読む", L"よむ"), Target(), 0);
+    ASSERT_TRUE(d.get());
+    using Kinds = std::vector<int>;
+    EXPECT_EQ(d.CheckedKinds(), Kinds{KindRuby});
+    d.Command(KindSideDots, 1);  // Alt+2
+    EXPECT_EQ(d.CheckedKinds(), Kinds{KindSideDots});
+    d.Command(KindRuby, 1);  // Alt+1
+    EXPECT_EQ(d.CheckedKinds(), Kinds{KindRuby});
+    EXPECT_EQ(d.Title(), L"ルビ入力");
+    // Clicks press the button themselves; the others are released.
+    d.ClickKind(KindSideLines);
+    EXPECT_EQ(d.CheckedKinds(), Kinds{KindSideLines});
+    EXPECT_EQ(d.Title(), L"傍線入力");
+    d.ClickKind(KindSideLines);  // the pressed one stays pressed
+    EXPECT_EQ(d.CheckedKinds(), Kinds{KindSideLines});
+    d.ClickKind(KindNote);
+    EXPECT_EQ(d.CheckedKinds(), Kinds{KindNote});
+    d.Command(KindNote, 1);
+    EXPECT_EQ(d.CheckedKinds(), Kinds{KindNote});
 }
 
 TEST_F(RubyDialogTest, OpeningTheListPicksTheItemThatBeginsWithTheText) {
