@@ -18,6 +18,7 @@
 #include "notation/notation.h"
 #include "res/ruby_dialog_ids.h"
 #include "rubydlg/dialog_layout_win32.h"
+#include "rubydlg/key_proposals_win32.h"
 #include "rubydlg/reading.h"
 #include "rubydlg/reverse_conversion_win32.h"
 #include "rubydlg/tail_trim.h"
@@ -156,16 +157,6 @@ void FillCombo(HWND combo, const std::vector<std::string_view>& texts) {
     SendMessageW(combo, CB_SETCURSEL, 0, 0);
 }
 
-// Fills the combo with the readings of key; returns how many there are.
-size_t FillReadings(HWND dialog, HWND combo, const char* key) {
-    std::vector<char> list(CandidateListSize);
-    ReadingCandidates(ImeReadingService(dialog), DictionaryReadingService(g_app.readings), key, g_settings.maxStringLen,
-                      list.data());
-    std::vector<std::string_view> readings = CandidateListItems(list.data());
-    FillCombo(combo, readings);
-    return readings.size();
-}
-
 // Switching kind ---------------------------------------------------------------
 
 void SwitchKind(HWND dialog, RubyJob& job, int kind) {
@@ -275,6 +266,7 @@ void Open(HWND dialog, RubyJob& job) {
         else
             SetDlgItemTextW(dialog, IDC_RUBY_TEXT, ruby.c_str());
     }
+    if (!ConversionMode(job)) StartKeyProposals(dialog, job);
     RefreshPreview(dialog, job, true);
     OpenDialogLayout(dialog, job);
 }
@@ -311,6 +303,7 @@ void OnReverseConversion(HWND dialog, RubyJob& job) {
     std::memcpy(job.keyText, key.c_str(), key.size() + 1);
     HWND field = AnnotationField(dialog, job);
     if (FillReadings(dialog, field, job.keyText) == 0) return;
+    NoteOfferedReading(dialog, job);
     LimitAndRefresh(dialog, job, field);
     SetFocus(GetDlgItem(dialog, IDC_RUBY_REVERSE));
     SendMessageW(dialog, WM_NEXTDLGCTL, 0, FALSE);
@@ -407,7 +400,9 @@ void OnOk(HWND dialog, RubyJob& job) {
 void OnCommand(HWND dialog, RubyJob& job, int id, int code, HWND control) {
     switch (id) {
     case IDC_RUBY_KEY:
-        if (code == EN_UPDATE) LimitAndRefresh(dialog, job, control);
+        if (code != EN_UPDATE) break;
+        LimitAndRefresh(dialog, job, control);
+        if (!ConversionMode(job)) KeyEdited(dialog);
         break;
     case IDC_RUBY_TEXT:
     case IDC_RUBY_CHOICE:
@@ -441,6 +436,15 @@ void OnCommand(HWND dialog, RubyJob& job, int id, int code, HWND control) {
 }
 
 }  // namespace
+
+size_t FillReadings(HWND dialog, HWND combo, const char* key) {
+    std::vector<char> list(CandidateListSize);
+    ReadingCandidates(ImeReadingService(dialog), DictionaryReadingService(g_app.readings), key, g_settings.maxStringLen,
+                      list.data());
+    std::vector<std::string_view> readings = CandidateListItems(list.data());
+    FillCombo(combo, readings);
+    return readings.size();
+}
 
 HWND AnnotationField(HWND dialog, const RubyJob& job) { return GetDlgItem(dialog, AnnotationFieldId(job.kind)); }
 
@@ -488,6 +492,10 @@ INT_PTR CALLBACK RubyDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             OnCutSpinDelta(dialog, *job, *reinterpret_cast<const NMUPDOWN*>(lParam));
         return FALSE;  // 0: the up-down control moves its own position
     }
+    case WM_TIMER:
+        if (wParam != KeyProposalTimer) return FALSE;
+        ProposeForKey(dialog, *job);
+        return TRUE;
     case WM_SIZING:
         SizeDialog(dialog, *job, *reinterpret_cast<RECT*>(lParam));
         return FALSE;
