@@ -7,17 +7,19 @@ if(MINGW)
   set(YOMIX_WIDE_ENTRY -municode)
 endif()
 
+# tests/data (the reading dictionary's word list) as the test programs see
+# it: through drive Z: when they run under Wine on a Linux host.
+if(CMAKE_HOST_WIN32)
+  set(YOMIX_WIN_TEST_DATA_DIR "${CMAKE_SOURCE_DIR}/tests/data")
+else()
+  set(YOMIX_WIN_TEST_DATA_DIR "Z:${CMAKE_SOURCE_DIR}/tests/data")
+endif()
+
 if(YOMIX_HAVE_GTEST AND YOMIX_CORE_TEST_SOURCES)
   add_executable(yomix_core_tests ${YOMIX_CORE_TEST_SOURCES})
   target_link_libraries(yomix_core_tests PRIVATE yomix_core gtest gmock gtest_main)
   target_link_options(yomix_core_tests PRIVATE ${YOMIX_STATIC_RUNTIME})
-  # tests/data (the reading dictionary's word list) as the program sees it:
-  # through drive Z: when it runs under Wine on a Linux host.
-  if(CMAKE_HOST_WIN32)
-    target_compile_definitions(yomix_core_tests PRIVATE YOMIX_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
-  else()
-    target_compile_definitions(yomix_core_tests PRIVATE YOMIX_TEST_DATA_DIR="Z:${CMAKE_SOURCE_DIR}/tests/data")
-  endif()
+  target_compile_definitions(yomix_core_tests PRIVATE YOMIX_TEST_DATA_DIR="${YOMIX_WIN_TEST_DATA_DIR}")
 endif()
 
 if(YOMIX_HOOK_SOURCES AND EXISTS ${CMAKE_SOURCE_DIR}/src/hook/yomix_hook.def)
@@ -64,6 +66,8 @@ if(YOMIX_WIN_SOURCES)
     add_executable(yomix_win_tests ${YOMIX_WIN_TEST_SOURCES} ${YOMIX_RC_SOURCES})
     target_link_libraries(yomix_win_tests PRIVATE yomix_win gtest gmock gtest_main version)
     target_link_options(yomix_win_tests PRIVATE ${YOMIX_STATIC_RUNTIME})
+    # The ruby dialog's tests propose readings from the core tests' word list.
+    target_compile_definitions(yomix_win_tests PRIVATE YOMIX_TEST_DATA_DIR="${YOMIX_WIN_TEST_DATA_DIR}")
   endif()
 endif()
 

@@ -92,7 +92,7 @@ void DestroyMainWindow() {
 }
 
 // Everything after the main window exists; returns when the program ends.
-void RunWithMainWindow(HINSTANCE instance) {
+void RunWithMainWindow(HINSTANCE instance, bool firstStart) {
     ShowWindow(g_app.mainWindow, SW_HIDE);
     FillSharedBlock(*g_app.shared, g_app.mainWindow);
     g_app.store = CreateEntryStore(g_settings.maxDataSave, g_settings.maxStringLen, MainWindowStoreCallbacks());
@@ -106,12 +106,16 @@ void RunWithMainWindow(HINSTANCE instance) {
     RemoveLeftoverTempFiles(g_app.store->FileName());
     RefillList(false);
     AddTrayIcon();
+    if (firstStart) ShowWelcomeNotice(g_app.shared->hotKey);
     YX_InstallHook();
     RunMessageLoop(instance);
     YX_UninstallHook();
 }
 
 }  // namespace
+
+// The cancel was the user's own choice: the box informs, it warns of no fault.
+void TellStartGivenUp() { MessageBoxW(nullptr, L"Yomixの起動を中止しました。", L"Yomix", MB_ICONINFORMATION); }
 
 int RunShell(HINSTANCE instance) {
     if (HWND running = FindWindowW(L"YOMIXMAIN", nullptr)) {
@@ -126,15 +130,16 @@ int RunShell(HINSTANCE instance) {
     CreateProcessObjects(instance);
     CreateMainWindow(instance);
 
-    if (g_app.shared->title[0] == '\0') {
+    const bool firstStart = g_app.shared->title[0] == '\0';
+    if (firstStart) {
         memcpy(g_app.shared->title, kDefaultTitle, sizeof(kDefaultTitle));
         // The user sets up the editor first; without that the program ends.
-        if (!ShowSettingsSheet(g_app.mainWindow)) {
-            MessageBoxW(nullptr, L"Yomixの起動を中止しました。", L"Yomix", MB_ICONERROR);
+        if (!ShowSettingsSheet(g_app.mainWindow, SheetOpening::FirstStart)) {
+            TellStartGivenUp();
             DestroyMainWindow();
         }
     }
-    if (g_app.mainWindow) RunWithMainWindow(instance);
+    if (g_app.mainWindow) RunWithMainWindow(instance, firstStart);
 
     DeleteCheckMarkBitmap();
     if (g_app.store) DestroyEntryStore(g_app.store);

@@ -7,3 +7,7 @@
 
 // Returns the program's exit code, always 0.
 int RunShell(HINSTANCE instance);
+
+// At the first start the user cancelled the settings: the program says that
+// it gives up starting, as news rather than as a fault (no owner window).
+void TellStartGivenUp();

@@ -2,10 +2,13 @@
 
 #include <shellapi.h>
 
+#include <string>
+
 #include "app/autostart_win32.h"
 #include "base/app_state_win32.h"
 #include "base/dpi_win32.h"
 #include "res/resource.h"
+#include "settings/key_chooser_win32.h"
 
 namespace {
 constexpr UINT kTrayIconId = 1;
@@ -53,14 +56,24 @@ bool AddTrayIcon() {
     return g_added;
 }
 
-bool ShowTrayNotice(const wchar_t* text) {
+namespace {
+bool ShowBalloon(const wchar_t* text, DWORD icon) {
     if (!g_added) return false;
     NOTIFYICONDATAW data = IconData();
     data.uFlags = NIF_INFO;
     lstrcpynW(data.szInfo, text, ARRAYSIZE(data.szInfo));
     lstrcpynW(data.szInfoTitle, L"Yomix", ARRAYSIZE(data.szInfoTitle));
-    data.dwInfoFlags = NIIF_WARNING;
+    data.dwInfoFlags = icon;
     return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+}  // namespace
+
+bool ShowTrayNotice(const wchar_t* text) { return ShowBalloon(text, NIIF_WARNING); }
+
+bool ShowWelcomeNotice(KeyCombo convertKey) {
+    std::wstring text = L"Yomix は通知領域で動いています。テキストエディタで語を選んで " +
+                        KeyComboDisplayText(convertKey) + L" を押すと、ルビを付けて貼り付けます。";
+    return ShowBalloon(text.c_str(), NIIF_INFO);
 }
 
 void RestoreTrayIcon() {

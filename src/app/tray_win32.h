@@ -3,12 +3,18 @@
 
 #include <windows.h>
 
+#include "hook/key_combo.h"
+
 // Adds the icon (id 1, tip "Yomix", callback message MSG_TRAY_ICON) for the
 // main window.
 bool AddTrayIcon();
 // A short notice in a balloon from the icon; it does not take the focus
 // from the editor. Nothing happens while the icon is not there.
 bool ShowTrayNotice(const wchar_t* text);
+// After the first start's settings, with the information icon: the program
+// runs in the notification area and convertKey converts, since nothing else
+// on the screen says so.
+bool ShowWelcomeNotice(KeyCombo convertKey);
 
 // After the task bar was recreated: puts the icon back if it was there.
 void RestoreTrayIcon();

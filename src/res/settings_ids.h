@@ -14,6 +14,8 @@
 #define IDC_KEY1_CHOOSE 1039
 #define IDC_KEY2_CHOOSE 1040
 #define IDC_KEY3_CHOOSE 1041
+// The line above the keys: what key 1 does, or the welcome at the first start.
+#define IDC_KEYS_INTRO 1047
 
 // Text editor page.
 #define IDC_TITLE 1021

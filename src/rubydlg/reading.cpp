@@ -20,6 +20,58 @@ size_t RunLength(std::string_view s, size_t pos, bool separators) {
 
 namespace {
 
+// ヴ, ヵ and ヶ: katakana that Shift-JIS has no hiragana for.
+bool LacksHiraganaForm(unsigned code) { return code >= 0x8394 && code <= 0x8396; }
+bool InKatakanaWord(unsigned code) { return IsKatakanaCode(code) || code == 0x815B; }  // and ー
+
+// Calls each(pos, length, convertible) for every run of katakana (and ー) in
+// s, convertible telling whether all of them have a hiragana form.
+template <typename Each>
+void ForEachKatakanaWord(std::string_view s, Each each) {
+    for (size_t pos = 0; pos < s.size();) {
+        bool convertible = true;
+        size_t end = pos;
+        for (unsigned code; end < s.size() && InKatakanaWord(code = SjisCharCode(s, end)); end += SjisCharLength(s, end))
+            convertible = convertible && !LacksHiraganaForm(code);
+        if (end == pos) {
+            pos += SjisCharLength(s, pos);
+            continue;
+        }
+        each(pos, end - pos, convertible);
+        pos = end;
+    }
+}
+
+// Turns the katakana of a NUL-terminated reading into hiragana word by word:
+// a word with a character that has no hiragana form stays katakana as a
+// whole. Half a word in each script (ヴぁいおりん) is no way to write it, and
+// the katakana word is what a loanword reading is written in anyway
+// (提琴《ヴァイオリン》).
+void ToHiraganaByWords(char* reading) {
+    ForEachKatakanaWord(reading, [reading](size_t pos, size_t n, bool convertible) {
+        if (!convertible) return;
+        std::string word(reading + pos, n);
+        KatakanaToHiragana(word.data());
+        std::memcpy(reading + pos, word.data(), n);
+    });
+}
+
+// A source that reads a katakana word of the key character by character
+// gives such a word half in hiragana (ヴァイオリン as ヴぁいおりん); the key's
+// own spelling is put back wherever that form stands in the reading.
+void KeepKeysKatakanaWords(char* reading, std::string_view key) {
+    std::string_view s(reading);
+    ForEachKatakanaWord(key, [&](size_t pos, size_t n, bool convertible) {
+        if (convertible) return;
+        std::string_view word = key.substr(pos, n);
+        std::string halfway(word);
+        KatakanaToHiragana(halfway.data());
+        if (halfway == word) return;
+        for (size_t at = SjisFind(s, halfway); at != std::string_view::npos; at = SjisFind(s, halfway, at + n))
+            std::memcpy(reading + at, word.data(), n);
+    });
+}
+
 bool Listed(const char* list, size_t used, std::string_view item) {
     for (size_t at = 0; at < used; at += std::strlen(list + at) + 1) {
         if (item == list + at) return true;
@@ -41,7 +93,8 @@ void AppendReadings(const ReadingService& service, std::string_view text, char* 
         if (reading.empty()) continue;
         // One byte stays free for the list's final NUL.
         size_t n = ToFullWidth(reading, dest + used, size - used - 1);
-        KatakanaToHiragana(dest + used);
+        ToHiraganaByWords(dest + used);
+        KeepKeysKatakanaWords(dest + used, text);
         if (skipListed && Listed(dest, used, std::string_view(dest + used, n))) continue;
         used += n + 1;
         ++count;

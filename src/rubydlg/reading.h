@@ -23,7 +23,10 @@ enum : size_t { CandidateListSize = 4096 };
 enum : int { MaxCandidates = 256 };
 
 // Asks the service for text and writes at most maxCount of its readings, each
-// in full-width hiragana, as a candidate list into dest (size bytes). Readings
+// in full-width hiragana, as a candidate list into dest (size bytes); a
+// katakana word holding ヴ, ヵ or ヶ, which have no hiragana form, stays
+// katakana as a whole, also where the service gave it half in hiragana
+// (text's ヴァイオリン read as ヴぁいおりん). Readings
 // are cut so that the list still ends inside dest; dest always receives a
 // list, the empty one when nothing was offered. Returns the readings written.
 int ReverseConvert(const ReadingService& service, std::string_view text, char* dest, size_t size, int maxCount);

@@ -18,6 +18,7 @@
 #include "notation/notation.h"
 #include "res/ruby_dialog_ids.h"
 #include "rubydlg/dialog_layout_win32.h"
+#include "rubydlg/key_proposals_win32.h"
 #include "rubydlg/reading.h"
 #include "rubydlg/reverse_conversion_win32.h"
 #include "rubydlg/tail_trim.h"
@@ -136,6 +137,15 @@ bool ToolbarAsks(const RubyJob& job, UINT message, int kind) {
     return job.kindsToolbar && SendMessageW(job.kindsToolbar, message, static_cast<WPARAM>(kind), 0) != 0;
 }
 
+// Exactly the current kind's button is pressed. The separators between the
+// buttons make each one a check group of its own, so the toolbar never
+// releases the others by itself.
+void ShowCurrentKind(const RubyJob& job) {
+    if (!job.kindsToolbar) return;
+    for (NotationKind kind : kKinds)
+        SendMessageW(job.kindsToolbar, TB_CHECKBUTTON, static_cast<WPARAM>(kind), kind == job.kind ? TRUE : FALSE);
+}
+
 // Filling the annotation field ------------------------------------------------
 
 // Puts texts into the combo, each cut to MaxStringLen bytes and only once,
@@ -147,20 +157,13 @@ void FillCombo(HWND combo, const std::vector<std::string_view>& texts) {
     SendMessageW(combo, CB_SETCURSEL, 0, 0);
 }
 
-// Fills the combo with the readings of key; returns how many there are.
-size_t FillReadings(HWND dialog, HWND combo, const char* key) {
-    std::vector<char> list(CandidateListSize);
-    ReadingCandidates(ImeReadingService(dialog), DictionaryReadingService(g_app.readings), key, g_settings.maxStringLen,
-                      list.data());
-    std::vector<std::string_view> readings = CandidateListItems(list.data());
-    FillCombo(combo, readings);
-    return readings.size();
-}
-
 // Switching kind ---------------------------------------------------------------
 
 void SwitchKind(HWND dialog, RubyJob& job, int kind) {
-    if (kind == job.kind || !ToolbarAsks(job, TB_ISBUTTONENABLED, kind)) return;
+    if (kind == job.kind || !ToolbarAsks(job, TB_ISBUTTONENABLED, kind)) {
+        ShowCurrentKind(job);
+        return;
+    }
     int previous = job.kind;
     job.kind = kind;
     NotationKind notation = static_cast<NotationKind>(kind);
@@ -169,8 +172,7 @@ void SwitchKind(HWND dialog, RubyJob& job, int kind) {
         std::string typed = GetDlgItemTextSjis(dialog, IDC_RUBY_TEXT, kFieldBytes);
         std::memcpy(job.rubyText, typed.c_str(), typed.size() + 1);
     }
-    if (!ToolbarAsks(job, TB_ISBUTTONCHECKED, kind))
-        SendMessageW(job.kindsToolbar, TB_CHECKBUTTON, static_cast<WPARAM>(kind), TRUE);
+    ShowCurrentKind(job);
 
     int fieldId = AnnotationFieldId(kind);
     HWND field = GetDlgItem(dialog, fieldId);
@@ -264,6 +266,7 @@ void Open(HWND dialog, RubyJob& job) {
         else
             SetDlgItemTextW(dialog, IDC_RUBY_TEXT, ruby.c_str());
     }
+    if (!ConversionMode(job)) StartKeyProposals(dialog, job);
     RefreshPreview(dialog, job, true);
     OpenDialogLayout(dialog, job);
 }
@@ -300,6 +303,7 @@ void OnReverseConversion(HWND dialog, RubyJob& job) {
     std::memcpy(job.keyText, key.c_str(), key.size() + 1);
     HWND field = AnnotationField(dialog, job);
     if (FillReadings(dialog, field, job.keyText) == 0) return;
+    NoteOfferedReading(dialog, job);
     LimitAndRefresh(dialog, job, field);
     SetFocus(GetDlgItem(dialog, IDC_RUBY_REVERSE));
     SendMessageW(dialog, WM_NEXTDLGCTL, 0, FALSE);
@@ -396,7 +400,9 @@ void OnOk(HWND dialog, RubyJob& job) {
 void OnCommand(HWND dialog, RubyJob& job, int id, int code, HWND control) {
     switch (id) {
     case IDC_RUBY_KEY:
-        if (code == EN_UPDATE) LimitAndRefresh(dialog, job, control);
+        if (code != EN_UPDATE) break;
+        LimitAndRefresh(dialog, job, control);
+        if (!ConversionMode(job)) KeyEdited(dialog);
         break;
     case IDC_RUBY_TEXT:
     case IDC_RUBY_CHOICE:
@@ -430,6 +436,15 @@ void OnCommand(HWND dialog, RubyJob& job, int id, int code, HWND control) {
 }
 
 }  // namespace
+
+size_t FillReadings(HWND dialog, HWND combo, const char* key) {
+    std::vector<char> list(CandidateListSize);
+    ReadingCandidates(ImeReadingService(dialog), DictionaryReadingService(g_app.readings), key, g_settings.maxStringLen,
+                      list.data());
+    std::vector<std::string_view> readings = CandidateListItems(list.data());
+    FillCombo(combo, readings);
+    return readings.size();
+}
 
 HWND AnnotationField(HWND dialog, const RubyJob& job) { return GetDlgItem(dialog, AnnotationFieldId(job.kind)); }
 
@@ -477,6 +492,10 @@ INT_PTR CALLBACK RubyDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             OnCutSpinDelta(dialog, *job, *reinterpret_cast<const NMUPDOWN*>(lParam));
         return FALSE;  // 0: the up-down control moves its own position
     }
+    case WM_TIMER:
+        if (wParam != KeyProposalTimer) return FALSE;
+        ProposeForKey(dialog, *job);
+        return TRUE;
     case WM_SIZING:
         SizeDialog(dialog, *job, *reinterpret_cast<RECT*>(lParam));
         return FALSE;

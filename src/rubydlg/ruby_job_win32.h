@@ -24,6 +24,7 @@ struct RubyJob {
     HWND kindsToolbar = nullptr;
     char keyText[RubyJobTextSize] = {};
     char rubyText[RubyJobTextSize] = {};
+    char offeredRuby[RubyJobTextSize] = {};  // the reading the dialog itself put into the field
     int32_t kind = -1;             // NotationKind command id, -1 before the first selection
     char* outputText = nullptr;    // heap text to paste
     int32_t outputCapacity = 0;

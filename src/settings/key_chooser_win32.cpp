@@ -38,6 +38,9 @@ std::string LayoutNameSjis(uint32_t scan, bool extended) {
     return ToSjis(LayoutName(scan, kNameEitherSide | (extended ? kNameExtended : 0)));
 }
 
+// The active keyboard layout's queries.
+constexpr KeyLayout kSystemLayout{MapVkToScanCode, ScanToVk, LayoutNameSjis};
+
 KeyCombo FieldValue(HWND field) {
     return KeyComboFromValue(static_cast<uint16_t>(SendMessageW(field, HKM_GETHOTKEY, 0, 0)));
 }
@@ -103,11 +106,13 @@ INT_PTR CALLBACK ChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 
 }  // namespace
 
+std::wstring KeyComboDisplayText(KeyCombo combo) { return ToWide(KeyComboText(combo, kSystemLayout)); }
+
 const KeyNameTable& KeyNames() {
     // Built on the first opening of a chooser; a later change of keyboard
     // layout is not followed.
     static KeyNameTable table;
-    static const bool built = (BuildKeyNameTable(table, {MapVkToScanCode, ScanToVk, LayoutNameSjis}), true);
+    static const bool built = (BuildKeyNameTable(table, kSystemLayout), true);
     (void)built;
     return table;
 }
@@ -132,6 +137,8 @@ void ChooseKey(HWND page, HWND button, const wchar_t* caption) {
 void CheckKeyFieldName(HWND keyField) {
     KeyCombo value = FieldValue(keyField);
     if (IsEmptyKey(value)) return;
-    // The plain scan code's name, neither extended nor side-indifferent.
+    // The program's own name, or the plain scan code's, neither extended nor
+    // side-indifferent.
+    if (OwnKeyName(value.vk, false)) return;
     if (LayoutName(MapVkToScanCode(value.vk), 0).empty()) SendMessageW(keyField, HKM_SETHOTKEY, 0, 0);
 }

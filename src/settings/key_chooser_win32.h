@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "hook/key_combo.h"
 #include "settings/key_names.h"
 
@@ -19,6 +21,10 @@ void CheckKeyFieldName(HWND keyField);
 // Runs the chooser modally over owner, starting from value; true and the
 // chosen combination in value on OK, false and value untouched on cancel.
 bool RunKeyChooser(HWND owner, const wchar_t* caption, KeyCombo& value);
+
+// A combination written the program's way (KeyComboText) with the keyboard
+// layout's names, for the screen.
+std::wstring KeyComboDisplayText(KeyCombo combo);
 
 // The chooser's list of keys, built from the keyboard layout on first use and
 // kept for the rest of the run.

@@ -41,7 +41,9 @@ struct KeyNameTable {
 
 // Fills the table from the layout: every virtual key but Shift, Ctrl and Alt
 // in their three forms, the extended variant of a key that shares its scan
-// code with another key, "_" for the key 226; then sorts it by name.
+// code with another key, "_" for the key 226; then sorts it by name. Keys
+// that type no character go by the program's own names (OwnKeyName), the
+// others by the layout's.
 void BuildKeyNameTable(KeyNameTable& table, const KeyLayout& layout);
 
 // Multibyte comparison: character codes, a double-byte character counting as
@@ -59,3 +61,17 @@ void SortKeyNames(KeyNameEntry* entries, size_t count);
 
 // Index of the last entry whose scan code is scanCode, or -1.
 int FindKeyNameEntry(const KeyNameTable& table, uint32_t scanCode);
+
+// The program's own name for a key that types no character (Enter, Delete,
+// F1 to F24, Num 0, 変換 ...; "Delete" for the extended variant of 0x2E,
+// "Num Del" for the keypad's), Shift-JIS; null for the keys that keep the
+// layout's name, those that type a character.
+const char* OwnKeyName(uint32_t vk, bool extended);
+
+// How the program writes a key combination wherever it shows one (key
+// fields, notices, menus and help alike): the modifiers "Ctrl", "Alt" and
+// "Shift", each followed by "+", then the key's name as the chooser lists it
+// ("Ctrl+C", "Shift+F12", "Ctrl+Delete"); "なし" without a key, "Ctrl+" while
+// only modifiers are held. Shift-JIS; a key that has no name shows its
+// virtual-key code ("0xE9").
+std::string KeyComboText(KeyCombo combo, const KeyLayout& layout);

@@ -18,6 +18,9 @@ constexpr wchar_t kKey1Caption[] = L"変換実行キー";
 constexpr wchar_t kKey2Caption[] = L"変換実行キー２";
 constexpr wchar_t kKey3Caption[] = L"変換実行キー３";
 
+// In place of the line that says what key 1 does.
+constexpr wchar_t kWelcome[] = L"Yomix へようこそ。変換実行キーとテキストエディタを確かめて、OK を押してください。";
+
 // The working copy follows the check boxes at once, so that the text editor
 // page sees at its own check whether key 3 is in use.
 void ApplyKey2Rule(HWND page) {
@@ -47,6 +50,7 @@ void Initialise(HWND page) {
     SetKeyField(page, IDC_KEY3, w.hotKey3);
     ApplyKey2Rule(page);
     ApplyKey3Rule(page);
+    if (g_sheet.firstStart) SetDlgItemTextW(page, IDC_KEYS_INTRO, kWelcome);
     // The first page initialises as the sheet opens.
     CentreOnOwner(GetParent(page));
 }

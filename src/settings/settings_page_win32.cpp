@@ -4,13 +4,18 @@
 #include <prsht.h>
 
 #include "base/require_text.h"
+#include "settings/key_field_win32.h"
 #include "text/wintext_win32.h"
 
 KeyCombo GetKeyField(HWND page, int id) {
     return KeyComboFromValue(static_cast<uint16_t>(SendDlgItemMessageW(page, id, HKM_GETHOTKEY, 0, 0)));
 }
 
-void SetKeyField(HWND page, int id, KeyCombo key) { SendDlgItemMessageW(page, id, HKM_SETHOTKEY, KeyComboValue(key), 0); }
+void SetKeyField(HWND page, int id, KeyCombo key) {
+    HWND field = GetDlgItem(page, id);
+    DrawKeyFieldTheProgramsWay(field);
+    SendMessageW(field, HKM_SETHOTKEY, KeyComboValue(key), 0);
+}
 
 void EnableControl(HWND control, bool enable) {
     if (control) EnableWindow(control, enable);

@@ -9,7 +9,8 @@
 #include "settings/page_checks.h"
 
 // A hot-key control's value is a KeyCombo's: the virtual key in the low
-// byte, the modifiers (with the same bits) in the high byte.
+// byte, the modifiers (with the same bits) in the high byte. Setting a
+// field's value also makes it draw its keys the program's way.
 KeyCombo GetKeyField(HWND page, int id);
 void SetKeyField(HWND page, int id, KeyCombo key);
 

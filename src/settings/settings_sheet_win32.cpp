@@ -78,7 +78,7 @@ PROPSHEETPAGEW Page(int templateId, DLGPROC proc) {
 
 }  // namespace
 
-int ShowSettingsSheet(HWND owner) {
+int ShowSettingsSheet(HWND owner, SheetOpening opening) {
     // A modal window of the program is open already: that one comes forward.
     HWND popup = GetLastActivePopup(owner);
     if (popup != owner) {
@@ -92,6 +92,7 @@ int ShowSettingsSheet(HWND owner) {
     g_sheet.selWordField = nullptr;
     g_sheet.selWordButton = nullptr;
     g_sheet.confirmed = false;
+    g_sheet.firstStart = opening == SheetOpening::FirstStart;
 
     PROPSHEETPAGEW pages[] = {Page(IDD_SETTINGS_KEYS, KeysPageProc), Page(IDD_SETTINGS_EDITOR, EditorPageProc)};
     PROPSHEETHEADERW header{};
@@ -106,6 +107,7 @@ int ShowSettingsSheet(HWND owner) {
     header.pfnCallback = SheetCallback;
     INT_PTR result = PropertySheetW(&header);
     g_sheet.window = nullptr;
+    g_sheet.firstStart = false;
     g_sheet.selWordField = nullptr;
     g_sheet.selWordButton = nullptr;
 

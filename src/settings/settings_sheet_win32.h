@@ -10,4 +10,7 @@
 // shared block (scan codes recomputed) and to the INI file; 0 when the user
 // cancelled, and also when another popup of the owner was open, which is
 // brought forward instead (and flashed, unless it is the sheet itself).
-int ShowSettingsSheet(HWND owner);
+// At the first start (no editor title yet) the sheet opens with a welcome
+// above the keys.
+enum class SheetOpening { Settings, FirstStart };
+int ShowSettingsSheet(HWND owner, SheetOpening opening = SheetOpening::Settings);

@@ -21,6 +21,9 @@ struct SheetState {
     // the asking stops at the first refusal, so this is set by the last
     // page that exists when it accepts.
     bool confirmed = false;
+    // Opened at the first start, before the program runs: the conversion
+    // keys page welcomes the user.
+    bool firstStart = false;
 };
 
 extern SheetState g_sheet;

@@ -145,7 +145,7 @@ TEST_F(KeyNameTableTest, ListsNamedKeysAndLeavesOutModifiersAndNamelessKeys) {
     Key(0x70, 0x3B, "F1");
     // Shift, Ctrl and Alt in all three forms are left out although named.
     for (uint32_t vk : {16u, 17u, 18u, 160u, 161u, 162u, 163u, 164u, 165u}) Key(vk, 0x60 + vk % 8, "Modifier");
-    Key(0x7C, 0x64, "");          // no name
+    Key(0xE9, 0x64, "");          // no name (a key that types a character goes by the layout's)
     g_vkToScan[0x30] = 0;          // no scan code
     g_vkToScan[0x31] = 0x70;       // scan code without a key of its own
     BuildKeyNameTable(table, kFakeLayout);
@@ -208,7 +208,9 @@ TEST_F(KeyNameTableTest, FullPoolCutsTheLastNameAtACharacterAndLeavesOutWhatDoes
     // bytes, which would end inside a character, so it keeps 18.
     std::string tail;
     for (int i = 0; i < 18; ++i) tail += "\x82\xA0";  // あ
-    for (uint32_t vk = 0x20; vk < 0x20 + 60; ++vk) Key(vk, vk, "XY" + tail);
+    // Keys that type characters (0xA6 to 0xE1, none of them a modifier), so
+    // that the layout's names count.
+    for (uint32_t vk = 0xA6; vk < 0xA6 + 60; ++vk) Key(vk, vk, "XY" + tail);
     BuildKeyNameTable(table, kFakeLayout);
 
     ASSERT_EQ(table.count, 53u);
@@ -229,13 +231,13 @@ TEST_F(KeyNameTableTest, FullPoolCutsTheLastNameAtACharacterAndLeavesOutWhatDoes
 TEST_F(KeyNameTableTest, ExtendedNameThatDoesNotFitIsLeftOutShortNamesAfterItStillGoIn) {
     // 2040 bytes of names first (8 keys of 254 bytes plus NULs = 2040), which
     // leaves 8 bytes.
-    for (uint32_t vk = 0x20; vk < 0x28; ++vk) Key(vk, vk, std::string(254, 'N'));
+    for (uint32_t vk = 0x41; vk < 0x49; ++vk) Key(vk, vk, std::string(254, 'N'));
     // Key 0x40 takes "P" and its NUL, 6 bytes left. The second key on its
     // scan code would fit its plain name but needs 9 bytes for the extended
     // one; "Q" after it still fits.
     Key(0x40, 0x40, "P", "Extended");
     SecondKey(0x50, 0x40);
-    Key(0x60, 0x60, "Q");
+    Key(0x49, 0x49, "Q");
     BuildKeyNameTable(table, kFakeLayout);
 
     EXPECT_EQ(Named("Extended"), nullptr);
@@ -243,6 +245,64 @@ TEST_F(KeyNameTableTest, ExtendedNameThatDoesNotFitIsLeftOutShortNamesAfterItSti
     EXPECT_NE(Named("Q"), nullptr);
     EXPECT_EQ(table.count, 10u);
     EXPECT_TRUE(NamesInsidePool());
+}
+
+TEST_F(KeyNameTableTest, CombinationsAreWrittenOneWayWithTheChoosersNames) {
+    Key(0x24, 0x47, "Num 7", "Home");
+    SecondKey(0x67, 0x47);
+    Key(0x43, 0x2E, "C", "C");
+    Key(0x7B, 0x58, "F12");
+    Key(0xE2, 0x73, "\\");
+    Key(0xE9, 0x64, "");  // no name in this layout
+    struct Case {
+        KeyCombo combo;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{0x43, KeyModCtrl}, "Ctrl+C"},
+        {{0x7B, KeyModShift}, "Shift+F12"},
+        {{0x43, KeyModCtrl | KeyModAlt | KeyModShift}, "Ctrl+Alt+Shift+C"},
+        {{0x24, KeyModExtended | KeyModCtrl}, "Ctrl+Home"},
+        {{0x24, 0}, "Num 7"},
+        {{0xE2, 0}, "_"},
+        {{0xE9, 0}, "0xE9"},
+        {{0, KeyModCtrl | KeyModShift}, "Ctrl+Shift+"},
+        {{0, 0}, "\x82\xC8\x82\xB5"},  // なし
+        {{0, KeyModExtended}, "\x82\xC8\x82\xB5"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KeyComboText(c.combo, kFakeLayout), c.text) << c.text;
+    // A key picked in the chooser reads the same in its field.
+    BuildKeyNameTable(table, kFakeLayout);
+    for (size_t i = 0; i < table.count; ++i)
+        EXPECT_EQ(KeyComboText(table.entries[i].combo, kFakeLayout), table.entries[i].name) << table.entries[i].name;
+}
+
+TEST_F(KeyNameTableTest, KeysThatTypeNoCharacterGoByTheProgramsOwnNames) {
+    // A layout with its own idea of names, as Wine's X11 keyboard has.
+    Key(0x0D, 0x1C, "Return", "KP_Enter");
+    Key(0x2E, 0x53, "KP_Delete", "Delete");
+    SecondKey(0x6E, 0x53);
+    Key(0x7C, 0x64, "");  // F13, which the layout does not name
+    Key(0xBF, 0x35, "/", "KP_Divide");
+    SecondKey(0x6F, 0x35);
+    Key(0x43, 0x2E, "C");
+    BuildKeyNameTable(table, kFakeLayout);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"/", "C", "Delete", "Enter", "F13", "Num /", "Num Del"}));
+    struct Case {
+        KeyCombo combo;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{0x0D, 0}, "Enter"},
+        {{0x0D, KeyModExtended}, "Num Enter"},
+        {{0x2E, KeyModExtended | KeyModCtrl}, "Ctrl+Delete"},
+        {{0x2E, 0}, "Num Del"},
+        {{0x7C, KeyModShift}, "Shift+F13"},
+        {{0x1C, 0}, "\x95\xCF\x8A\xB7"},  // 変換
+        {{0xBF, KeyModCtrl}, "Ctrl+/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KeyComboText(c.combo, kFakeLayout), c.text) << c.text;
+    EXPECT_EQ(OwnKeyName(0x43, false), nullptr);
 }
 
 }  // namespace

@@ -168,6 +168,29 @@ TEST(ReadingCandidates, InputMethodFirstThenTheDictionaryWithoutCopies) {
     EXPECT_EQ(many[1], Sjis("ｒ０"));
 }
 
+TEST(ReadingCandidates, KatakanaWordsWithoutHiraganaFormsStayKatakana) {
+    FakeIme ime, dictionary;
+    using List = std::vector<std::string>;
+    // ヴ has no hiragana: the word it is in keeps its katakana, the others
+    // turn to hiragana as before.
+    ime.known[Sjis("提琴")] = {Sjis("ヴァイオリン"), Sjis("テイキン")};
+    EXPECT_EQ(Candidates(ime, Sjis("提琴")), (List{Sjis("ヴァイオリン"), Sjis("ていきん")}));
+    ime.known[Sjis("弦")] = {Sjis("ヴィオラとチェロ")};
+    EXPECT_EQ(Candidates(ime, Sjis("弦")), (List{Sjis("ヴィオラとちぇろ")}));
+    // A source that read the key's katakana one by one gets the key's own
+    // spelling back, and the two proposals become one.
+    dictionary.known[Sjis("ヴァイオリン")] = {Sjis("ヴぁいおりん")};
+    ime.known[Sjis("ヴァイオリン")] = {Sjis("ヴァイオリン")};
+    EXPECT_EQ(Candidates(ime, Sjis("ヴァイオリン"), 50, &dictionary), (List{Sjis("ヴァイオリン")}));
+    dictionary.known[Sjis("ヴィーナス像")] = {Sjis("ヴぃーなすぞう")};
+    EXPECT_EQ(Candidates(ime, Sjis("ヴィーナス像"), 50, &dictionary), (List{Sjis("ヴィーナスぞう")}));
+    // Katakana words that hiragana can write, and ヶ read as a kana, stay as they were.
+    dictionary.known[Sjis("カタカナ")] = {Sjis("カタカナ")};
+    EXPECT_EQ(Candidates(ime, Sjis("カタカナ"), 50, &dictionary), (List{Sjis("かたかな")}));
+    dictionary.known[Sjis("一ヶ月")] = {Sjis("いっかげつ")};
+    EXPECT_EQ(Candidates(ime, Sjis("一ヶ月"), 50, &dictionary), (List{Sjis("いっかげつ")}));
+}
+
 TEST(ReadingCandidates, WholeKeyReadingsComeFirst) {
     FakeIme ime;
     ime.known[Sjis("お茶会")] = {Sjis("オチャカイ")};

@@ -243,6 +243,8 @@ TEST_F(Readings, DialogListPutsTheInputMethodFirst) {
     EXPECT_EQ(head("日本", 3), Js({"やまと", "にっぽん", "にほん"}));
     // Without the input method the dictionary proposes alone.
     EXPECT_EQ(head("東京都庁舎", 2), Js({"とうきょうとちょうしゃ", "とうきょうみやこちょうしゃ"}));
+    // A katakana word with ヴ is proposed as it is written, not half in hiragana.
+    EXPECT_EQ(list("ヴァイオリン"), Js({"ヴァイオリン"}));
     // A closed dictionary offers nothing; the input method still does.
     ReadingDictionary closed;
     EXPECT_EQ(DictionaryReadingService(&closed).readings, nullptr);

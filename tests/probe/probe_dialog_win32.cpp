@@ -96,6 +96,25 @@ bool SetControlText(HWND dialog, int id, const std::wstring& text) {
     return true;
 }
 
+struct IdSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK MatchId(HWND child, LPARAM param) {
+    auto* search = reinterpret_cast<IdSearch*>(param);
+    if (GetDlgCtrlID(child) != search->id) return TRUE;
+    search->found = child;
+    return FALSE;
+}
+
+// A control further down, such as one on a property sheet's page.
+HWND DescendantWithId(HWND window, int id) {
+    IdSearch search{id, nullptr};
+    EnumChildWindows(window, MatchId, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 }  // namespace
 
 int DialogCommand(const std::wstring& name, const Args& args) {
@@ -118,6 +137,7 @@ int DialogCommand(const std::wstring& name, const Args& args) {
     }
     if (name == L"dialog-text") {
         HWND control = GetDlgItem(dialog, static_cast<int>(id));
+        if (!control) control = DescendantWithId(dialog, static_cast<int>(id));
         if (!control) return ProbeNo;
         PrintLine(WindowTextOf(control));
         return ProbeOk;

@@ -2,8 +2,8 @@
 # End-to-end: the settings sheet. Conversion key 1 set to another key by
 # pressing it into the sheet's key field converts in Wine's notepad at once,
 # F12 no longer does, and the new key holds after a restart. A first start
-# without an editor title opens the sheet: OK goes on with " - メモ帳",
-# Cancel ends the program with its message.
+# without an editor title opens the sheet with a welcome: OK goes on with
+# " - メモ帳", Cancel ends the program with its message.
 set -u
 : "${YOMIX_ROOT:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 # shellcheck source=tests/scripts/lib/e2e.sh
@@ -104,6 +104,8 @@ FIRST=$E2E_DIR
 e2e_write_data "$FIRST" $'0\t漢字\tかんじ'
 sheet=$(start_to_sheet "$FIRST")
 e2e_check "a first start opens the sheet" test -n "$sheet"
+e2e_expect "the sheet welcomes the user above the keys" \
+    "Yomix へようこそ。変換実行キーとテキストエディタを確かめて、OK を押してください。" "$(probe dialog-text "$sheet" 1047)"
 probe dialog-command "$sheet" 1 >/dev/null
 e2e_check "OK closes the sheet" probe wait-gone "$SHEET" 15
 e2e_until 150 0.2 e2e_title_names_data_file

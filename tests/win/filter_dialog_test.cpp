@@ -30,7 +30,7 @@ using Strings = std::vector<std::wstring>;
 constexpr wchar_t kCaption[] = L"フィルタ";
 
 // What to choose in the dialog: a null text leaves its check box clear; a
-// flag condition is off (-1), "Yes" (0) or "No" (1).
+// flag condition is off (-1), "する" (0) or "しない" (1).
 struct Conditions {
     const wchar_t* key;
     const wchar_t* ruby;

@@ -10,9 +10,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/app_state_win32.h"
 #include "base/dpi_win32.h"
@@ -20,6 +23,8 @@
 #include "convert_test_support.h"
 #include "dict/entry_store.h"
 #include "notation/notation.h"
+#include "readings/reading_dictionary.h"
+#include "readings/readings_compile.h"
 #include "res/ruby_dialog_ids.h"
 #include "shell_test_support.h"
 #include "text/wintext_win32.h"
@@ -41,6 +46,33 @@ void SetList(char* list, std::initializer_list<const wchar_t*> names) {
     bytes += '\0';
     std::memcpy(list, bytes.data(), std::min(bytes.size(), size_t{SettingsListSize}));
 }
+
+// The reading dictionary compiled from the core tests' small word list, the
+// program's dictionary while the guard lives.
+class FixtureReadings {
+public:
+    FixtureReadings() {
+        std::string compiled, error;
+        EXPECT_TRUE(CompileReadings(Read("words.csv"), Read("matrix.def"), Read("kanji-table.txt"), compiled, error))
+            << error;
+        words_.resize(compiled.size() / 4 + 1);
+        std::memcpy(words_.data(), compiled.data(), compiled.size());
+        EXPECT_TRUE(UseReadingDictionaryBytes(words_.data(), compiled.size(), dictionary_));
+        g_app.readings = &dictionary_;
+    }
+    ~FixtureReadings() { g_app.readings = nullptr; }
+    FixtureReadings(const FixtureReadings&) = delete;
+    FixtureReadings& operator=(const FixtureReadings&) = delete;
+
+private:
+    static std::string Read(const char* name) {
+        std::ifstream in(std::string(YOMIX_TEST_DATA_DIR) + "/readings/" + name, std::ios::binary);
+        EXPECT_TRUE(in) << name;
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<uint32_t> words_;  // aligned as a mapping is
+    ReadingDictionary dictionary_;
+};
 
 // One dialog on a thread of its own, the way a conversion request or the
 // main window's commands run it.
@@ -92,11 +124,48 @@ public:
         SendMessageW(edit, EM_SETSEL, 0, -1);
         SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
     }
+    std::vector<std::wstring> Items(int id) const {
+        std::vector<std::wstring> items;
+        LRESULT n = SendMessageW(Item(id), CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+            // The dialog's thread may be refilling the list meanwhile.
+            LRESULT length = SendMessageW(Item(id), CB_GETLBTEXTLEN, i, 0);
+            if (length == CB_ERR) break;
+            std::wstring item(static_cast<size_t>(length) + 1, L'\0');
+            LRESULT got = SendMessageW(Item(id), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+            if (got == CB_ERR || got > length) break;
+            item.resize(static_cast<size_t>(got));
+            items.push_back(item);
+        }
+        return items;
+    }
+    // Waits until the proposals for the key typed last have come.
+    bool ProposalsSettle(const wchar_t* firstItem) {
+        return PumpUntil([&] {
+            std::vector<std::wstring> items = Items(IDC_RUBY_TEXT);
+            return !items.empty() && items[0] == firstItem;
+        }, 5000);
+    }
     bool KindEnabled(int kind) const {
         return SendMessageW(job_.kindsToolbar, TB_ISBUTTONENABLED, static_cast<WPARAM>(kind), 0) != 0;
     }
     bool KindChecked(int kind) const {
         return SendMessageW(job_.kindsToolbar, TB_ISBUTTONCHECKED, static_cast<WPARAM>(kind), 0) != 0;
+    }
+    // The kinds whose buttons show pressed, in row order.
+    std::vector<int> CheckedKinds() const {
+        std::vector<int> checked;
+        for (int kind : {KindRuby, KindSideDots, KindSideLines, KindNote})
+            if (KindChecked(kind)) checked.push_back(kind);
+        return checked;
+    }
+    // A click on a kind's button, as the mouse gives it.
+    void ClickKind(int kind) {
+        RECT r{};
+        SendMessageW(job_.kindsToolbar, TB_GETRECT, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(&r));
+        LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageW(job_.kindsToolbar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(job_.kindsToolbar, WM_LBUTTONUP, 0, at);
     }
     HWND Focus() const {
         GUITHREADINFO info{};
@@ -231,6 +300,28 @@ TEST_F(RubyDialogTest, PreviewFollowsTheKind) {
     d.Command(IDC_RUBY_TEXT, CBN_SELCHANGE);
     d.Settle();
     EXPECT_EQ(d.Text(IDC_RUBY_PREVIEW), L"読む［＃「読む」に「ママ」の注記］");
+}
+
+TEST_F(RubyDialogTest, KindButtonsShowExactlyTheCurrentKind) {
+    OpenDialog d(NewEntry(L"読む", L"よむ"), Target(), 0);
+    ASSERT_TRUE(d.get());
+    using Kinds = std::vector<int>;
+    EXPECT_EQ(d.CheckedKinds(), Kinds{KindRuby});
+    d.Command(KindSideDots, 1);  // Alt+2
+    EXPECT_EQ(d.CheckedKinds(), Kinds{KindSideDots});
+    d.Command(KindRuby, 1);  // Alt+1
+    EXPECT_EQ(d.CheckedKinds(), Kinds{KindRuby});
+    EXPECT_EQ(d.Title(), L"ルビ入力");
+    // Clicks press the button themselves; the others are released.
+    d.ClickKind(KindSideLines);
+    EXPECT_EQ(d.CheckedKinds(), Kinds{KindSideLines});
+    EXPECT_EQ(d.Title(), L"傍線入力");
+    d.ClickKind(KindSideLines);  // the pressed one stays pressed
+    EXPECT_EQ(d.CheckedKinds(), Kinds{KindSideLines});
+    d.ClickKind(KindNote);
+    EXPECT_EQ(d.CheckedKinds(), Kinds{KindNote});
+    d.Command(KindNote, 1);
+    EXPECT_EQ(d.CheckedKinds(), Kinds{KindNote});
 }
 
 TEST_F(RubyDialogTest, OpeningTheListPicksTheItemThatBeginsWithTheText) {
@@ -464,6 +555,59 @@ TEST_F(RubyDialogTest, ReverseConversionOffersHiraganaKeysAsTheyAre) {
     EXPECT_EQ(d.Text(IDC_RUBY_TEXT), L"ひらがな");
     EXPECT_EQ(d.Text(IDC_RUBY_PREVIEW), L"ひらがな《》");
     EXPECT_EQ(d.Focus(), FindWindowExW(d.Item(IDC_RUBY_TEXT), nullptr, L"Edit", nullptr));
+}
+
+TEST_F(RubyDialogTest, AddAndChangeProposeReadingsAsTheKeyIsTyped) {
+    FixtureReadings readings;
+    {
+        OpenDialog d(NewEntry(L"", L""), nullptr, 1);
+        ASSERT_TRUE(d.get());
+        d.Type(IDC_RUBY_KEY, L"東京");
+        ASSERT_TRUE(d.ProposalsSettle(L"とうきょう"));
+        EXPECT_EQ(d.Text(IDC_RUBY_TEXT), L"とうきょう");
+        EXPECT_EQ(d.Text(IDC_RUBY_PREVIEW), L"東京《とうきょう》");
+        // The proposal the dialog chose gives way to the next key's.
+        d.Type(IDC_RUBY_KEY, L"日本");
+        ASSERT_TRUE(d.ProposalsSettle(L"にほん"));
+        EXPECT_EQ(d.Items(IDC_RUBY_TEXT), (std::vector<std::wstring>{L"にほん", L"にっぽん"}));
+        EXPECT_EQ(d.Text(IDC_RUBY_TEXT), L"にほん");
+        // A reading of the user's own stays while the list follows the key.
+        d.Type(IDC_RUBY_TEXT, L"やまと");
+        d.Type(IDC_RUBY_KEY, L"東京");
+        ASSERT_TRUE(d.ProposalsSettle(L"とうきょう"));
+        EXPECT_EQ(d.Text(IDC_RUBY_TEXT), L"やまと");
+        EXPECT_EQ(d.Text(IDC_RUBY_PREVIEW), L"東京《やまと》");
+        // A key nobody knows a reading for leaves the field empty, not stale.
+        d.Type(IDC_RUBY_TEXT, L"");
+        d.Type(IDC_RUBY_KEY, L"手紙");
+        ASSERT_TRUE(d.ProposalsSettle(L"てがみ"));
+        d.Type(IDC_RUBY_KEY, L"謎");
+        EXPECT_TRUE(PumpUntil([&] { return d.Items(IDC_RUBY_TEXT).empty(); }, 5000));
+        EXPECT_EQ(d.Text(IDC_RUBY_TEXT), L"");
+        d.Type(IDC_RUBY_KEY, L"手紙");
+        ASSERT_TRUE(d.ProposalsSettle(L"てがみ"));
+        d.Press(IDOK);
+        ASSERT_TRUE(d.Closed());
+    }
+    Entry* letter = g_app.store->Find(S(L"手紙").c_str(), false);
+    ASSERT_TRUE(letter);
+    EXPECT_EQ(ToWide(letter->ruby), L"てがみ");
+    {
+        // A change keeps the stored reading whatever the key becomes.
+        OpenDialog d(g_app.store->CopyEntry(letter), nullptr, 0);
+        ASSERT_TRUE(d.get());
+        d.Type(IDC_RUBY_TEXT, L"ふみ");
+        d.Press(IDOK);
+        ASSERT_TRUE(d.Closed());
+    }
+    {
+        OpenDialog d(g_app.store->CopyEntry(letter), nullptr, 0);
+        ASSERT_TRUE(d.get());
+        EXPECT_EQ(d.Text(IDC_RUBY_TEXT), L"ふみ");
+        d.Type(IDC_RUBY_KEY, L"東京");
+        ASSERT_TRUE(d.ProposalsSettle(L"とうきょう"));
+        EXPECT_EQ(d.Text(IDC_RUBY_TEXT), L"ふみ");
+    }
 }
 
 TEST_F(RubyDialogTest, KeyAndReadingAreKeptWithinMaxStringLen) {

@@ -22,6 +22,7 @@
 #include "res/key_chooser_ids.h"
 #include "res/resource.h"
 #include "res/settings_ids.h"
+#include "settings/key_field_win32.h"
 #include "sheet_test_support.h"
 #include "shell_test_support.h"
 #include "text/wintext_win32.h"
@@ -619,6 +620,54 @@ TEST_F(SettingsSheetTest, KeyFieldsDropNamelessKeysAndTheirButtonsOpenTheChooser
         ASSERT_TRUE(chooser);
         CloseChooser(d, chooser, IDCANCEL);
         EXPECT_TRUE(SameKey(d.Key(kEditorPage, IDC_SEL_WORD_KEY), {VK_RIGHT, KeyModExtended | KeyModCtrl}));
+        EXPECT_TRUE(d.PressCancel());
+    });
+}
+
+// How far right a key field draws: the last column of its client area that
+// differs from the background at its right edge.
+int InkRight(HWND field) {
+    RECT client;
+    GetClientRect(field, &client);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(field, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    COLORREF background = GetPixel(dc, client.right - 1, client.bottom / 2);
+    int right = -1;
+    for (int x = 0; x < client.right; ++x)
+        for (int y = 0; y < client.bottom; ++y)
+            if (GetPixel(dc, x, y) != background) right = x;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return right;
+}
+
+TEST_F(SettingsSheetTest, FirstStartWelcomesAndKeyFieldsWriteKeysAsMenusDo) {
+    block_.hotKey2 = {VK_F12, KeyModShift | KeyModCtrl};
+    RunSheetBy([&] { return ShowSettingsSheet(owner(), SheetOpening::FirstStart); }, [&](SheetDriver& d) {
+        EXPECT_EQ(d.Text(kKeysPage, IDC_KEYS_INTRO).rfind(L"Yomix へようこそ。", 0), 0u)
+            << d.Text(kKeysPage, IDC_KEYS_INTRO);
+        EXPECT_EQ(KeyFieldText(d.Control(kKeysPage, IDC_KEY1)), L"F12");
+        EXPECT_EQ(KeyFieldText(d.Control(kKeysPage, IDC_KEY2)), L"Ctrl+Shift+F12");
+        EXPECT_EQ(KeyFieldText(d.Control(kKeysPage, IDC_KEY3)), L"なし");
+        d.SetKey(kKeysPage, IDC_KEY1, {VK_DELETE, KeyModExtended | KeyModAlt});
+        EXPECT_EQ(KeyFieldText(d.Control(kKeysPage, IDC_KEY1)), L"Alt+Delete");
+        d.SelectPage(kEditorPage);
+        HWND copy = d.Control(kEditorPage, IDC_COPY_KEY);
+        EXPECT_EQ(KeyFieldText(copy), L"Ctrl+C");
+        // The field draws that text, not the hot-key control's own wording.
+        int ink = InkRight(copy);
+        EXPECT_NEAR(ink, ScaleForWindow(2, copy) + shelltest::TextWidth(copy, L"Ctrl+C"), 3);
+        EXPECT_LT(ink, ScaleForWindow(2, copy) + shelltest::TextWidth(copy, L"Control + C") - 6);
+        EXPECT_TRUE(d.PressCancel());
+    });
+    // Other openings say what key 1 does.
+    RunSheet(owner(), [&](SheetDriver& d) {
+        EXPECT_EQ(d.Text(kKeysPage, IDC_KEYS_INTRO), L"テキストエディタで語を選んで変換実行キーを押すと、ルビを付けて貼り付けます。");
         EXPECT_TRUE(d.PressCancel());
     });
 }

@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, MainMenuCarriesEveryCommand) {
     ExpectMenu(GetSubMenu(bar, 1),
                {{L"追加(&A)...\tCtrl+A", IDM_ADD_ENTRY},
                 {L"変更(&C)...\tEnter", IDM_CHANGE_ENTRY},
-                {L"削除(&D)\tDel", IDM_DELETE_ENTRIES}},
+                {L"削除(&D)\tDelete", IDM_DELETE_ENTRIES}},
                L"edit");
     HMENU view = GetSubMenu(bar, 2);
     ExpectMenu(view,
@@ -144,7 +144,7 @@ TEST(ShellResources, TrayMenuIsOnePopupInItsOrder) {
     EXPECT_EQ(MenuText(tray, 0), L" ");
     ExpectMenu(GetSubMenu(tray, 0),
                {{L"画面表示(&D)", IDM_SHOW_MAIN_WINDOW},
-                {L"設定(&S)", IDM_SETTINGS},
+                {L"設定(&S)...", IDM_SETTINGS},
                 {L"ヘルプ(&H)", IDM_HELP},
                 {nullptr, 0},
                 {L"Windows の起動時に開始(&W)", IDM_START_WITH_WINDOWS},

@@ -32,7 +32,9 @@ const wchar_t* ClassFor(WNDPROC proc) {
 BOOL CALLBACK CollectStatic(HWND child, LPARAM param) {
     wchar_t cls[32] = {};
     GetClassNameW(child, cls, 32);
-    if (lstrcmpiW(cls, L"Static") == 0) {
+    if (lstrcmpiW(cls, L"Static") == 0 && (GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        reinterpret_cast<SeenBox*>(param)->icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+    } else if (lstrcmpiW(cls, L"Static") == 0) {
         int n = GetWindowTextLengthW(child);
         std::wstring text(static_cast<size_t>(n) + 1, L'\0');
         GetWindowTextW(child, text.data(), n + 1);
@@ -86,6 +88,16 @@ HWND ProgramMainWindow(HWND* listView) {
     }
     if (listView) *listView = list;
     return main;
+}
+
+int TextWidth(HWND window, const std::wstring& text) {
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return extent.cx;
 }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {

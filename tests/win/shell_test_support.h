@@ -38,10 +38,15 @@ HWND ProgramMainWindow(HWND* listView = nullptr);
 // runs out; false on time-out.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
 
-// Texts of the message box: caption, the text of its static controls.
+// The width in pixels of text drawn in the window's font.
+int TextWidth(HWND window, const std::wstring& text);
+
+// Texts of the message box: caption, the text of its static controls; and
+// the icon its icon control shows, if any.
 struct SeenBox {
     std::wstring caption;
     std::vector<std::wstring> texts;
+    HICON icon = nullptr;
     bool seen = false;
 };
 
