@@ -102,10 +102,10 @@ UINT FirstBox(const HarvestedPair& p) {
 void ShowSummary(HWND dialog, const RubyHarvest& harvest) {
     HarvestCounts c = CountHarvest(harvest);
     std::wstring text = std::to_wstring(harvest.texts) + L" 個のテキストに " + std::to_wstring(c.pairs) +
-                        L" 組のルビ: 新規 " + std::to_wstring(c.added) + L"、別の読み " +
-                        std::to_wstring(c.otherReadings) + L"、辞書と異なる " + std::to_wstring(c.conflicts) +
-                        L"、登録できない " + std::to_wstring(c.notEntries) + L"、辞書にある " +
-                        std::to_wstring(c.known) + L" (一覧にはありません)。\r\nチェックした組を辞書に追加します。";
+                        L" 組のルビがありました。チェックした組を辞書に追加します。\r\n新規 " + std::to_wstring(c.added) +
+                        L"、別の読み " + std::to_wstring(c.otherReadings) + L"、辞書と異なる " +
+                        std::to_wstring(c.conflicts) + L"、登録できない " + std::to_wstring(c.notEntries) +
+                        L"、辞書にある " + std::to_wstring(c.known) + L" (一覧にはありません)";
     SetDlgItemTextW(dialog, IDC_HARVEST_SUMMARY, text.c_str());
 }
 

@@ -219,8 +219,8 @@ TEST_F(HarvestCommandTest, ShowsTheNewAndConflictingPairsAndAddsWhatIsTicked) {
         ASSERT_EQ(steps.Finish(), 3u);
     }
     EXPECT_NE(warning.find(ToWide(Path(L"無い.txt"))), std::wstring::npos) << warning;
-    EXPECT_NE(summary.find(L"2 個のテキストに 9 組のルビ: 新規 4、別の読み 1、辞書と異なる 2、登録できない 2"),
-              std::wstring::npos)
+    EXPECT_NE(summary.find(L"2 個のテキストに 9 組のルビがありました。"), std::wstring::npos) << summary;
+    EXPECT_NE(summary.find(L"新規 4、別の読み 1、辞書と異なる 2、登録できない 2、辞書にある 0"), std::wstring::npos)
         << summary;
 
     // Most frequent first, as frequent in the order met; new ones ticked,
