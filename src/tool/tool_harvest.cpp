@@ -57,10 +57,20 @@ std::string PairText(ToolContext& context, const std::string& sjis, const std::s
     return question;
 }
 
+// A tab or another control character of a refused pair is shown as '?', so
+// that every line keeps its fields.
+std::string Visible(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return text;
+}
+
 std::string PairLine(ToolContext& context, const HarvestedPair& p) {
     const bool shown = p.refusal == PairRefusal::NoShiftJisForm;
-    std::string line = PairText(context, p.base, shown ? p.shownBase : std::string()) + "\t" +
-                       PairText(context, p.reading, shown ? p.shownReading : std::string()) + "\t" + Number(p.count);
+    std::string line = Visible(PairText(context, p.base, shown ? p.shownBase : std::string())) + "\t" +
+                       Visible(PairText(context, p.reading, shown ? p.shownReading : std::string())) + "\t" +
+                       Number(p.count);
     if (p.state == PairState::OtherReading) line += "\ttexts:" + context.Shown(p.other);
     if (p.state == PairState::Conflict) line += "\tdata:" + context.Shown(p.other);
     if (p.state == PairState::NotEntry) line += std::string("\trefused:") + RefusalWord(p.refusal);

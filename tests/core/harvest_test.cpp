@@ -286,7 +286,7 @@ TEST(DictionaryExport, WritesUtf8WithTheMarkTheHeaderAndCrLfAndNeverOverTheDataF
     ++store->count;
     store->SetFileName(temp.Path("YomixData.tsv").c_str());
 
-    const std::string out = temp.Path("書き出し.txt");
+    const std::string out = temp.Path(Sjis("書き出し.txt"));
     WriteFileBytes(out, "an earlier export");
     ExportOutcome outcome = ExportDictionary(*store, out);
     EXPECT_EQ(outcome.result, ExportOutcome::Done);

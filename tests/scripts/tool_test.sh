@@ -572,15 +572,15 @@ expect "--sjis shows them as ?" 0 "$(printf '%s\n' $'?責\tしっせき\t2\trefu
     $'行\t?ぎょう\t1\trefused:no-shift-jis-form' $'猫\tねこ\t1' | sjis)"
 
 # Limits and ties: the key and reading limit of --max-string-len, ties in
-# the order first met, a tab in a bar's base.
+# the order first met, a tab in a bar's base (shown as ?, keeping the fields).
 printf '%s\r\n' '｜二十文字の鍵です十字《にじゅうもじのかぎですじゅうじ》' '甲《こう》乙《おつ》乙《おつ》甲《こう》' \
     '｜タブ	入り《たぶいり》' | sjis >"$work/limits.txt"
 run --max-string-len 20 harvest "$work/limits.txt"
 expect "ties keep the order first met (甲 before 乙); a 20-byte key fits --max-string-len 20, its 30-byte reading not" 0 \
-    $'甲\tこう\t2\n乙\tおつ\t2\n二十文字の鍵です十字\tにじゅうもじのかぎですじゅうじ\t1\trefused:reading-too-long\nタブ\t入り\tたぶいり\t1\trefused:control-character'
+    $'甲\tこう\t2\n乙\tおつ\t2\n二十文字の鍵です十字\tにじゅうもじのかぎですじゅうじ\t1\trefused:reading-too-long\nタブ?入り\tたぶいり\t1\trefused:control-character'
 run --max-string-len 30 harvest "$work/limits.txt"
 expect "and a 30-byte limit takes both" 0 \
-    $'甲\tこう\t2\n乙\tおつ\t2\n二十文字の鍵です十字\tにじゅうもじのかぎですじゅうじ\t1\nタブ\t入り\tたぶいり\t1\trefused:control-character'
+    $'甲\tこう\t2\n乙\tおつ\t2\n二十文字の鍵です十字\tにじゅうもじのかぎですじゅうじ\t1\nタブ?入り\tたぶいり\t1\trefused:control-character'
 
 data "$work/harvest.tsv" $'0\t朝\tあさ' $'1\t猫\tびょう' $'2\t古い時計\tふるどけい'
 cp "$work/harvest.tsv" "$work/harvest.before"
