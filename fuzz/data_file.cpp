@@ -25,12 +25,17 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-// One folder per fuzzing process, removed at exit.
+// One folder per fuzzing process, removed at exit. It lies in memory where
+// the system has such a folder: every save forces its file to the disk, and
+// four saves an input on a disk other programs keep busy would leave the
+// fuzzer waiting most of its time.
 struct FuzzFolder {
     std::filesystem::path path;
     FuzzFolder() {
         std::error_code error;
-        path = std::filesystem::temp_directory_path(error) / ("yomix_fuzz_data_" + std::to_string(getpid()));
+        std::filesystem::path base = "/dev/shm";
+        if (!std::filesystem::is_directory(base, error)) base = std::filesystem::temp_directory_path(error);
+        path = base / ("yomix_fuzz_data_" + std::to_string(getpid()));
         std::filesystem::create_directories(path, error);
     }
     ~FuzzFolder() {
@@ -52,9 +57,16 @@ std::vector<Row> Rows(EntryStore& store) {
     return rows;
 }
 
+// In one read: an input is read back four times, and a character-by-character
+// copy through the instrumented stream iterator took more time than loading
+// and saving did.
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    std::string bytes(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 // The header's text followed by a line end of any kind.

@@ -18,6 +18,7 @@
 #include "entrylist/data_file_commands_win32.h"
 #include "entrylist/entry_list_sorting_win32.h"
 #include "entrylist/entry_list_win32.h"
+#include "entrylist/harvest_commands_win32.h"
 #include "entrylist/list_commands_win32.h"
 #include "entrylist/list_drawing_win32.h"
 #include "res/resource.h"
@@ -62,6 +63,8 @@ bool HandleCommand(HWND window, int id) {
     case IDM_REFRESH: RefreshEntries(window); return true;
     case IDM_NEW_DATA_FILE: NewDataFile(window); return true;
     case IDM_OPEN_DATA_FILE: OpenDataFile(window); return true;
+    case IDM_IMPORT_RUBIES: ImportRubiesFromTexts(window); return true;
+    case IDM_EXPORT_DICTIONARY: ExportDictionaryAsText(window); return true;
     case IDM_SETTINGS: ShowSettingsSheet(window); return true;
     case IDM_SHOW_MAIN_WINDOW: ShowMainWindow(); return true;
     case IDM_ABOUT: ShowAboutBox(window); return true;

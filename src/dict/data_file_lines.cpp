@@ -34,10 +34,18 @@ void DataLineReader::Fill() {
 
 namespace {
 
-// The first CR or LF; npos when there is none.
+// The first CR or LF; npos when there is none. memchr finds each in long
+// strides; the text is searched a line's greatest length at a time, so that
+// in a file of CR line ends the LF is not looked for up to the buffer's end
+// for every line.
 size_t LineEnd(std::string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') return i;
+    for (size_t from = 0; from < text.size(); from += DataMaxLineSize) {
+        const char* at = text.data() + from;
+        size_t reach = text.size() - from < DataMaxLineSize ? text.size() - from : DataMaxLineSize;
+        const void* lf = std::memchr(at, '\n', reach);
+        size_t lfAt = lf ? static_cast<size_t>(static_cast<const char*>(lf) - at) : reach;
+        if (const void* cr = std::memchr(at, '\r', lfAt)) return from + static_cast<size_t>(static_cast<const char*>(cr) - at);
+        if (lf) return from + lfAt;
     }
     return std::string_view::npos;
 }

@@ -9,6 +9,7 @@
 #define IDD_SETTINGS_KEYS 105
 #define IDD_SETTINGS_EDITOR 106
 #define IDD_KEY_CHOOSER 111
+#define IDD_HARVEST 120
 
 #define IDI_YOMIX 105
 #define IDR_MAIN_MENU 107
@@ -35,6 +36,9 @@
 #define IDM_SHOW_MAIN_WINDOW 40018
 // Tray menu: start with Windows (the user's Run key), checked while on.
 #define IDM_START_WITH_WINDOWS 40021
+// File menu: rubies taken in from finished texts, the dictionary written out as UTF-8 text.
+#define IDM_IMPORT_RUBIES 40040
+#define IDM_EXPORT_DICTIONARY 40041
 
 // Callback message of the tray icon.
 #define MSG_TRAY_ICON 40013

@@ -14,6 +14,8 @@ constexpr CommandName kCommands[] = {
     {"format", ToolCommand::Format, 2}, {"list", ToolCommand::List, 1},   {"check", ToolCommand::Check, 1},
     {"lookup", ToolCommand::Lookup, 2}, {"add", ToolCommand::Add, 3},     {"remove", ToolCommand::Remove, 2},
     {"readings", ToolCommand::Readings, 1}, {"help", ToolCommand::Help, 0},
+    {"harvest", ToolCommand::Harvest, 1},  // one or more texts
+    {"export", ToolCommand::Export, 2},
 };
 
 struct KindName {
@@ -25,7 +27,7 @@ constexpr KindName kKinds[] = {
     {"ruby", KindRuby}, {"sidedots", KindSideDots}, {"sidelines", KindSideLines}, {"note", KindNote}};
 
 // Options that only some commands take.
-enum : unsigned { ForFormat = 1, ForLookup = 2, ForAdd = 4, ForReadings = 8 };
+enum : unsigned { ForFormat = 1, ForLookup = 2, ForAdd = 4, ForReadings = 8, ForHarvest = 16 };
 
 unsigned CommandBit(ToolCommand c) {
     switch (c) {
@@ -33,6 +35,7 @@ unsigned CommandBit(ToolCommand c) {
     case ToolCommand::Lookup: return ForLookup;
     case ToolCommand::Add: return ForAdd;
     case ToolCommand::Readings: return ForReadings;
+    case ToolCommand::Harvest: return ForHarvest;
     default: return 0;
     }
 }
@@ -160,6 +163,14 @@ bool ParseToolArguments(const std::vector<std::string>& args, ToolOptions& optio
             if (!takeValue()) return false;
             options.dictionary = value;
             commands = ForReadings;
+        } else if (name == "--data") {
+            if (!takeValue()) return false;
+            options.harvestData = value;
+            commands = ForHarvest;
+        } else if (name == "--add") {
+            if (!noValue()) return false;
+            options.harvestAdd = true;
+            commands = ForHarvest;
         } else if (name == "--every-time" || name == "--direct" || name == "--replace") {
             if (!noValue()) return false;
             (name == "--every-time" ? options.everyTime : name == "--direct" ? options.direct : options.replace) = true;
@@ -187,6 +198,17 @@ bool ParseToolArguments(const std::vector<std::string>& args, ToolOptions& optio
         if (c.command == options.command) wanted = c.operands;
     }
     if (options.batch) wanted = 0;
+    if (options.command == ToolCommand::Harvest) {
+        if (options.harvestAdd && options.harvestData.empty()) {
+            error = "--add needs --data FILE, the data file the pairs go into";
+            return false;
+        }
+        if (options.operands.empty()) {
+            error = "harvest needs at least one TEXT";
+            return false;
+        }
+        return true;
+    }
     if (options.operands.size() != wanted) {
         error = "wrong number of operands (" + std::to_string(options.operands.size()) + " given, " +
                 std::to_string(wanted) + " expected)";
@@ -219,6 +241,17 @@ const char ToolUsage[] =
     "                 YomixReadings.dic beside the tool)\n"
     "  readings --batch [--dict FILE]\n"
     "                 the same for every line of stdin, one line each (empty: none)\n"
+    "  harvest [--data FILE [--add]] TEXT...\n"
+    "                 every distinct ruby of the e-texts as KEY<TAB>RUBY<TAB>COUNT, most\n"
+    "                 frequent first (as frequent: as first met); a fourth field\n"
+    "                 says why --add would not add one (texts:, data:, refused:)\n"
+    "                 --data: pairs FILE holds already are left out\n"
+    "                 --add: the new pairs go into FILE, after its entries\n"
+    "                 (a TEXT is UTF-8 or UTF-16 with a byte order mark, else UTF-8\n"
+    "                 when every byte of it is, else Shift-JIS)\n"
+    "  export FILE OUT\n"
+    "                 write the entries of FILE to OUT as UTF-8 text (with a byte\n"
+    "                 order mark and CR LF), FLAGS<TAB>KEY<TAB>RUBY under the header\n"
     "\n"
     "options:\n"
     "  --sjis                 arguments, stdin, stdout and stderr are cp932 bytes\n"

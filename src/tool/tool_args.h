@@ -7,7 +7,7 @@
 
 #include "notation/notation.h"
 
-enum class ToolCommand { None, Help, Version, Format, List, Check, Lookup, Add, Remove, Readings };
+enum class ToolCommand { None, Help, Version, Format, List, Check, Lookup, Add, Remove, Readings, Harvest, Export };
 
 struct ToolOptions {
     ToolCommand command = ToolCommand::None;
@@ -21,6 +21,8 @@ struct ToolOptions {
     bool direct = false;
     bool replace = false;
     std::string dictionary;        // readings --dict FILE; empty: the one beside the tool
+    std::string harvestData;       // harvest --data FILE: the dictionary the pairs are compared with
+    bool harvestAdd = false;       // harvest --add: the new pairs go into it
     std::vector<std::string> operands;
 };
 

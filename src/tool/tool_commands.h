@@ -10,3 +10,5 @@ int RunLookup(ToolContext& context);
 int RunAdd(ToolContext& context);
 int RunRemove(ToolContext& context);
 int RunReadings(ToolContext& context);
+int RunHarvest(ToolContext& context);
+int RunExport(ToolContext& context);

@@ -7,6 +7,7 @@
 #include "base/filesys.h"
 #include "tool/row_check.h"
 #include "tool/tool_commands.h"
+#include "tool/tool_edit.h"
 #include "tool/tool_store.h"
 
 namespace {
@@ -37,11 +38,9 @@ bool FitsRow(ToolContext& context, const std::string& text, const char* what, bo
     return true;
 }
 
-// The store keeps at most --max-entries rows and saves no more. When the file
-// holds more good rows than that (it was made with a larger MaxDataSave),
-// saving would drop the rest, so the command stops instead. The rows are
-// counted as they are read, never held.
-bool NoRowsLeftUnread(ToolContext& context, ToolStore& store, const std::string& path) {
+}  // namespace
+
+bool NoRowsLeftUnread(ToolContext& context, ToolStore& store, const std::string& path, const char* consequence) {
     if (store->Count() < context.options.maxEntries || !store.HeldFile()) return true;
     size_t good = 0;
     if (!RewindSysFile(store.HeldFile())) return true;
@@ -51,11 +50,9 @@ bool NoRowsLeftUnread(ToolContext& context, ToolStore& store, const std::string&
     if (good <= context.options.maxEntries) return true;
     context.Err(context.ShownPath(path) + " holds " + std::to_string(good) + " entries, more than --max-entries " +
                 std::to_string(context.options.maxEntries) +
-                "; saving would drop the rest (give the program's MaxDataSave as --max-entries)\n");
+                "; " + consequence + " (give the program's MaxDataSave as --max-entries)\n");
     return false;
 }
-
-}  // namespace
 
 int RunAdd(ToolContext& context) {
     const ToolOptions& options = context.options;

@@ -26,6 +26,8 @@ int RunTool(const std::vector<std::string>& args, const ToolPlatform& platform) 
     case ToolCommand::Add: status = RunAdd(context); break;
     case ToolCommand::Remove: status = RunRemove(context); break;
     case ToolCommand::Readings: status = RunReadings(context); break;
+    case ToolCommand::Harvest: status = RunHarvest(context); break;
+    case ToolCommand::Export: status = RunExport(context); break;
     case ToolCommand::None: break;
     }
     if (context.lossyOutput) {

@@ -16,6 +16,10 @@ ini_value() {  # ini_value DIR KEY: the key's value as the file has it, in UTF-8
     iconv -f CP932 -t UTF-8 <"$1/Yomix.ini" | tr -d '\r' | sed -n "s/^$2=//p" | head -n 1
 }
 
+ini_changed() {  # ini_changed DIR KEY BEFORE: the key's value is no longer BEFORE
+    [ "$(ini_value "$1" "$2" 2>/dev/null)" != "$3" ]
+}
+
 # Selects START..END in notepad's text and presses the key.
 convert() {
     local np=$1 text=$2 start=$3 end=$4 key=$5
@@ -77,8 +81,12 @@ e2e_pointer_to "$sheet"
 sleep 0.5
 e2e_key F11
 sleep 0.5
+before=$(ini_value "$KEYS" HotKey)
 probe dialog-command "$sheet" 1 >/dev/null
 e2e_check "OK closes the sheet" probe wait-gone "$SHEET" 15
+# The sheet is gone before the program has written the file, which it
+# replaces whole: once the key has changed, so has everything else.
+e2e_until 75 0.2 ini_changed "$KEYS" HotKey "$before"
 e2e_expect "the new key is saved" 122 "$(ini_value "$KEYS" HotKey)"
 e2e_expect "its modifiers are saved" 0 "$(ini_value "$KEYS" HotKeyModifier)"
 e2e_expect "the title is saved between quotes" '" - メモ帳"' "$(ini_value "$KEYS" Title)"

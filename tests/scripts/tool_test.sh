@@ -547,6 +547,116 @@ cp "$work/データ/読み.dic" "$work/beside/YomixReadings.dic"
 rc=$?; out=$(cat "$work/out"); err=$(cat "$work/err")
 expect "and finds it there" 0 $'にほん\tにっぽん'
 
+echo "== harvest and export"
+fixture=$YOMIX_ROOT/tests/data/harvest
+run harvest "$fixture/etext-sjis-crlf.txt"
+same "harvest of a Shift-JIS e-text with CR LF: every pair a reader finds, most frequent first" "$work/out" \
+    "$fixture/etext-pairs.tsv"
+expect "and a summary on stderr" 0 "$(cat "$fixture/etext-pairs.tsv")" \
+    "1 text, 33 rubies, 31 distinct pairs: 22 new, 1 other readings, 8 refused"
+run harvest "$fixture/etext-utf8-bom-lf.txt"
+same "the same text in UTF-8 with a byte order mark and LF gives the same pairs" "$work/out" "$fixture/etext-pairs.tsv"
+iconv -f UTF-8 -t UTF-16LE "$fixture/etext-utf8-bom-lf.txt" >"$work/etext-utf16.txt"
+run harvest "$work/etext-utf16.txt"
+same "and so does UTF-16 with its byte order mark" "$work/out" "$fixture/etext-pairs.tsv"
+run harvest "$fixture/beyond-sjis-utf8.txt" "$fixture/etext-sjis-crlf.txt"
+expect "texts are counted together; characters Shift-JIS lacks are shown as the text has them" 0 \
+    "$(printf '%s\n' $'𠮟責\tしっせき\t2\trefused:no-shift-jis-form' $'猫\tねこ\t2' $'朝\tあさ\t2' $'中\tなか\t2' \
+        $'波\tなみ〜\t1\trefused:no-shift-jis-form' $'鷗外\tおうがい\t1\trefused:no-shift-jis-form' \
+        $'葛\U000E0100飾\tかつしか\t1\trefused:no-shift-jis-form' $'森鷗外\tもりおうがい\t1\trefused:no-shift-jis-form' \
+        $'行\tヷぎょう\t1\trefused:no-shift-jis-form'; sed -n '3,$p' "$fixture/etext-pairs.tsv" | grep -v $'^猫\t')"
+run --sjis harvest "$fixture/beyond-sjis-utf8.txt"
+expect "--sjis shows them as ?" 0 "$(printf '%s\n' $'?責\tしっせき\t2\trefused:no-shift-jis-form' \
+    $'波\tなみ?\t1\trefused:no-shift-jis-form' $'?外\tおうがい\t1\trefused:no-shift-jis-form' \
+    $'葛?飾\tかつしか\t1\trefused:no-shift-jis-form' $'森?外\tもりおうがい\t1\trefused:no-shift-jis-form' \
+    $'行\t?ぎょう\t1\trefused:no-shift-jis-form' $'猫\tねこ\t1' | sjis)"
+
+# Limits and ties: the key and reading limit of --max-string-len, ties in
+# the order first met, a tab in a bar's base (shown as ?, keeping the fields).
+printf '%s\r\n' '｜二十文字の鍵です十字《にじゅうもじのかぎですじゅうじ》' '甲《こう》乙《おつ》乙《おつ》甲《こう》' \
+    '｜タブ	入り《たぶいり》' | sjis >"$work/limits.txt"
+run --max-string-len 20 harvest "$work/limits.txt"
+expect "ties keep the order first met (甲 before 乙); a 20-byte key fits --max-string-len 20, its 30-byte reading not" 0 \
+    $'甲\tこう\t2\n乙\tおつ\t2\n二十文字の鍵です十字\tにじゅうもじのかぎですじゅうじ\t1\trefused:reading-too-long\nタブ?入り\tたぶいり\t1\trefused:control-character'
+run --max-string-len 30 harvest "$work/limits.txt"
+expect "and a 30-byte limit takes both" 0 \
+    $'甲\tこう\t2\n乙\tおつ\t2\n二十文字の鍵です十字\tにじゅうもじのかぎですじゅうじ\t1\nタブ?入り\tたぶいり\t1\trefused:control-character'
+
+data "$work/harvest.tsv" $'0\t朝\tあさ' $'1\t猫\tびょう' $'2\t古い時計\tふるどけい'
+cp "$work/harvest.tsv" "$work/harvest.before"
+run harvest --data "$work/harvest.tsv" "$fixture/etext-sjis-crlf.txt"
+if [ "$rc" = 0 ] && ! grep -q $'^朝\tあさ\t' "$work/out" && grep -q $'^朝\tあした\t1\tdata:あさ$' "$work/out" &&
+    grep -qx $'猫\tねこ\t1\tdata:びょう' "$work/out" && grep -qx $'古い時計\tふるいとけい\t1\tdata:ふるどけい' "$work/out" &&
+    [[ "$err" == *"19 new, 0 other readings, 3 conflicting with the data file, 1 in it, 8 refused"* ]]; then
+    pass "--data leaves out what the file holds and marks the readings that differ from it"
+else
+    fail "--data" "exit $rc" "$out" "$err"
+fi
+same "--data alone leaves the file as it was" "$work/harvest.tsv" "$work/harvest.before"
+run harvest --add "$fixture/etext-sjis-crlf.txt"
+expect "--add without --data is a usage error" 2 "" "--add needs --data FILE"
+run harvest --data "$work/harvest.tsv" --add "$fixture/etext-sjis-crlf.txt" "$work/none.txt"
+refused "a text that cannot be read adds nothing" "$work/harvest.tsv" "$work/harvest.before" "none.txt cannot be read"
+printf '\x82\xa0\x80\x82\xa0\r\n' >"$work/broken.txt"
+run harvest --data "$work/harvest.tsv" --add "$work/broken.txt"
+refused "nor does one that is neither UTF-8 nor Shift-JIS" "$work/harvest.tsv" "$work/harvest.before" \
+    "line 1 is neither UTF-8 nor Shift-JIS"
+printf '\xef\xbb\xbf\xe6\xbc\xa2\xff\n' >"$work/broken.txt"
+run harvest "$work/broken.txt"
+expect "a UTF-8 byte order mark before other bytes is refused" 1 "" "starts with the UTF-8 byte order mark, but line 1 is no UTF-8"
+iconv -f UTF-8 -t UTF-16LE "$fixture/etext-utf8-bom-lf.txt" | tail -c +3 >"$work/broken.txt"
+run harvest "$work/broken.txt"
+expect "UTF-16 without its mark is no text" 1 "" "holds a NUL byte"
+run harvest --data "$work/missing.tsv" "$fixture/etext-sjis-crlf.txt"
+expect "--data of a missing file without --add is an error" 1 "" "does not exist"
+
+run harvest --data "$work/harvest.tsv" --add "$fixture/etext-sjis-crlf.txt"
+added=$(utf8 <"$work/harvest.tsv" | tr -d '\r')
+if [ "$rc" = 0 ] && [[ "$err" == *"added 19 entries to $work/harvest.tsv"* ]] &&
+    [ "$(sed -n '2,4p' <<<"$added")" = "$(printf '0\t朝\tあさ\n1\t猫\tびょう\n2\t古い時計\tふるどけい')" ] &&
+    [ "$(sed -n '5,$p' <<<"$added")" = "$(grep -v $'\t[a-z]*:' "$fixture/etext-pairs.tsv" | grep -v -e $'^朝\t' -e $'^猫\t' \
+        -e $'^古い時計\t' | cut -f 1,2 | sed 's/^/0\t/')" ]; then
+    pass "--add adds the new pairs after the file's entries, most frequent first, and says how many"
+else
+    fail "--add" "exit $rc" "$err" "$added"
+fi
+run harvest --data "$work/harvest.tsv" --add "$fixture/etext-sjis-crlf.txt"
+if [ "$rc" = 0 ] && ! grep -qv $'\t[a-z]*:' <<<"$out" && [[ "$err" == *" 0 new, "*"added 0 entries"* ]]; then
+    pass "a second --add finds nothing new"
+else
+    fail "a second --add" "exit $rc" "$out" "$err"
+fi
+numbered "$work/full.tsv" 8
+run --max-entries 10 harvest --data "$work/full.tsv" --add "$fixture/etext-sjis-crlf.txt"
+if [ "$rc" = 0 ] && [[ "$err" == *"added 2 entries"*"20 more did not fit: the dictionary is full at 10 entries"* ]] &&
+    [ "$(utf8 <"$work/full.tsv" | tr -d '\r' | tail -n 2)" = "$(printf '0\t朝\tあさ\n0\t中\tなか')" ]; then
+    pass "--add stops at --max-entries: the most frequent go in, no entry goes out"
+else
+    fail "--add at the limit" "exit $rc" "$err"
+fi
+numbered "$work/over.tsv" 12
+cp "$work/over.tsv" "$work/over.before"
+run --max-entries 10 harvest --data "$work/over.tsv" --add "$fixture/etext-sjis-crlf.txt"
+refused "--add to a file with more entries than --max-entries is refused" "$work/over.tsv" "$work/over.before" \
+    "holds 12 entries, more than --max-entries 10; saving would drop the rest"
+
+data "$work/export.tsv" $'0\t漢字\tかんじ' $'3\t東京\tとうきょう' $'1\t読む\tよ\tむ'
+run export "$work/export.tsv" "$work/export.txt"
+printf '\xef\xbb\xbfフラグ\tキー文字列\tルビ文字列\r\n0\t漢字\tかんじ\r\n3\t東京\tとうきょう\r\n1\t読む\tよ\tむ\r\n' >"$work/export.want"
+expect "export says how many entries it wrote" 0 "exported 3 entries to $work/export.txt"
+same "export writes UTF-8 with a byte order mark and CR LF, the data file's header and rows" "$work/export.txt" \
+    "$work/export.want"
+cp "$work/export.tsv" "$work/export.before"
+run export "$work/export.tsv" "$work/export.tsv"
+refused "export over the data file itself is refused" "$work/export.tsv" "$work/export.before" "is the data file itself"
+ln -s export.tsv "$work/export-link.tsv"
+run export "$work/export.tsv" "$work/export-link.tsv"
+refused "also through a link to it" "$work/export.tsv" "$work/export.before" "is the data file itself"
+run export "$work/export.tsv" "$work/no-folder/export.txt"
+expect "an export that cannot be written says why" 1 "" "cannot be written"
+run export "$work/missing.tsv" "$work/export2.txt"
+expect "export of a missing data file is an error" 1 "" "does not exist"
+
 echo "== Windows binary under Wine"
 exe=$YOMIX_WIN_BIN/yomix-tool.exe
 if [ ! -f "$exe" ]; then
@@ -610,6 +720,16 @@ else
         expect "wine: readings from a dictionary with a Japanese name, through the file mapping" 0 "たかはし"
         wrun ja_JP.UTF-8 --version
         expect "wine: --version prints the project's version" 0 "yomix-tool $project_version"
+        cp "$fixture/etext-sjis-crlf.txt" "$work/データ/仕上げ.txt"
+        wrun en_US.UTF-8 harvest "$(yx_winpath "$work/データ/仕上げ.txt")"
+        same "wine: harvest of a text with a Japanese name gives the host's pairs" "$work/out" "$fixture/etext-pairs.tsv"
+        data "$wf" $'0\t朝\tあさ'
+        data "$work/harvested.want" $'0\t朝\tあさ'
+        run harvest --data "$work/harvested.want" --add "$fixture/etext-utf8-bom-lf.txt"
+        wrun ja_JP.UTF-8 harvest --data "$(yx_winpath "$wf")" --add "$(yx_winpath "$fixture/etext-utf8-bom-lf.txt")"
+        same "wine: harvest --add writes what the host tool writes" "$wf" "$work/harvested.want"
+        wrun en_US.UTF-8 export "$(yx_winpath "$work/export.tsv")" "$(yx_winpath "$work/データ/書き出し.txt")"
+        same "wine: export to a file with a Japanese name" "$work/データ/書き出し.txt" "$work/export.want"
     fi
 fi
 

@@ -118,6 +118,9 @@ TEST_F(MainWindowTest, MainMenuCarriesEveryCommand) {
                {{L"新規データファイルを作成(&N)...\tCtrl+N", IDM_NEW_DATA_FILE},
                 {L"既存データファイルを開く(&O)...\tCtrl+O", IDM_OPEN_DATA_FILE},
                 {nullptr, 0},
+                {L"テキストからルビを取り込む(&I)...", IDM_IMPORT_RUBIES},
+                {L"辞書をテキストに書き出す(&E)...", IDM_EXPORT_DICTIONARY},
+                {nullptr, 0},
                 {L"終了(&X)", IDM_EXIT}},
                L"file");
     ExpectMenu(GetSubMenu(bar, 1),
