@@ -139,7 +139,8 @@ std::vector<std::pair<UINT, std::wstring>> MenuItems(int menuId) {
 
 TEST(Wording, ItemsThatOpenADialogEndInDots) {
     const UINT openDialogs[] = {IDM_NEW_DATA_FILE, IDM_OPEN_DATA_FILE, IDM_ADD_ENTRY, IDM_CHANGE_ENTRY,
-                                IDM_FILTER,        IDM_SETTINGS,       IDM_ABOUT};
+                                IDM_FILTER,        IDM_SETTINGS,       IDM_ABOUT,        IDM_IMPORT_RUBIES,
+                                IDM_EXPORT_DICTIONARY};
     for (int menu : {IDR_MAIN_MENU, IDR_TRAY_MENU}) {
         for (const auto& [command, text] : MenuItems(menu)) {
             bool opens = std::find(std::begin(openDialogs), std::end(openDialogs), command) != std::end(openDialogs);
