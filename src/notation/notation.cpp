@@ -68,6 +68,7 @@ bool NeedsBar(std::string_view base, BaseStart start) {
     const CharClass cls = UniformClass(base);
     switch (start.kind) {
     case BaseStart::Joins: return true;
+    case BaseStart::Marked: return false;
     case BaseStart::After: return cls == CharClass::Other || cls == start.before;
     case BaseStart::KeyDecides: break;
     }
@@ -80,6 +81,7 @@ BaseStart FirstBaseStart(const NotationContext& context) {
     if (!context.beforeKnown)
         return BaseStart{context.unknownBefore == BarRule::Always ? BaseStart::Joins : BaseStart::KeyDecides};
     ReaderPosition at = ReaderPositionAfter(context.before);
+    if (at.atBar) return BaseStart{BaseStart::Marked};
     if (at.barOpen) return BaseStart{BaseStart::Joins};
     return BaseStart{BaseStart::After, at.run};
 }

@@ -105,6 +105,7 @@ ReaderPosition Walk(std::string_view s, OnText onText, OnRuby onRuby) {
     ReaderPosition end;
     end.run = runClass;
     end.barOpen = bar != kNone;
+    end.atBar = bar == s.size();
     return end;
 }
 

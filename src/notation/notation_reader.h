@@ -35,5 +35,6 @@ std::string TextAsRead(std::string_view text);
 struct ReaderPosition {
     CharClass run = CharClass::Other;
     bool barOpen = false;
+    bool atBar = false;  // the text ends with that "｜": it already marks a base's start
 };
 ReaderPosition ReaderPositionAfter(std::string_view text);

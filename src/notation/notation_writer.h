@@ -53,6 +53,7 @@ struct BaseStart {
         KeyDecides,  // unknown: the base's own characters decide
         Joins,       // the base would run on from the text before (or is to be marked anyway)
         After,       // it follows a run of characters of the class before
+        Marked,      // the text before ends with a "｜" of its own
     } kind = KeyDecides;
     CharClass before = CharClass::Other;
 };

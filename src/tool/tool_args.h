@@ -21,6 +21,9 @@ struct ToolOptions {
     bool direct = false;
     bool replace = false;
     std::string dictionary;        // readings --dict FILE; empty: the one beside the tool
+    bool beforeGiven = false;      // --before TEXT: the text before the key on its line
+    std::string before;            // as given (UTF-8, or cp932 with --sjis)
+    BarRule bar = BarRule::Needed; // --bar: the form of a base whose text before is unknown
     std::vector<std::string> operands;
 };
 

@@ -106,6 +106,9 @@ const Sentence kSentences[] = {
     // A "※［＃…］" note stands for a kanji; an open "｜" would take the text after it.
     {"※［＃「てへん＋劣」、第3水準1-84-77］[字]", "じ", "※［＃「てへん＋劣」、第3水準1-84-77］｜字《じ》", {"字/じ"}},
     {"｜東京[駅]", "えき", "｜東京｜駅《えき》", {"駅/えき"}},
+    // A "｜" typed right before the selection marks the start already.
+    {"福沢諭吉｜[記]", "しるす", "福沢諭吉｜記《しるす》", {"記/しるす"}},
+    {"その｜[Ｘ線]は", "えっくすせん", "その｜Ｘ線《えっくすせん》は", {"Ｘ線/えっくすせん"}},
 };
 
 TEST(NotationContext, RealSentencesReadBackAsMeant) {
