@@ -47,11 +47,13 @@ struct ControlAsker {
     }
 
     // The text of one line of the control (a display line when it wraps);
-    // lines longer than a message can carry are not read.
+    // lines longer than a message can carry are not read. The buffer is
+    // twice the line: Wine carries back to another process as many bytes as
+    // the size word gives characters, which would lose the line's second half.
     bool LineText(LRESULT line, LRESULT lineStart, std::u16string& text) {
         LRESULT length = Send(EM_LINELENGTH, static_cast<WPARAM>(lineStart), 0);
-        if (!ok || length < 0 || length > 0xFFF0) return false;
-        std::u16string buffer(static_cast<size_t>(length) + 2, u'\0');
+        if (!ok || length < 0 || length > 0x7FF0) return false;
+        std::u16string buffer(2 * static_cast<size_t>(length) + 2, u'\0');
         *reinterpret_cast<WORD*>(buffer.data()) = static_cast<WORD>(buffer.size());
         LRESULT copied = Send(EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(buffer.data()));
         if (!ok || copied < 0 || static_cast<size_t>(copied) > buffer.size()) return false;
