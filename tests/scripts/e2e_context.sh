@@ -79,29 +79,24 @@ context_cases() {  # context_cases EDITOR LABEL LINE-BREAK-UNITS
     e2e_expect "$label: and OK pastes it" 東京｜駅《えき》 "$(probe text "$ed")"
 }
 
-echo "== notepad"
-e2e_run_dir context-notepad
-DIR=$E2E_DIR
-e2e_write_ini "$DIR" 'Title=" - メモ帳"' MatchType=2 KeyDownWait=100
-e2e_write_data "$DIR" $'0\t記\tしるす' $'0\t漢字\tかんじ' $'0\t３人\tさんにん' $'0\t書斎\tしょさい'
-e2e_start_yomix "$DIR" || exit 1
-e2e_start_notepad || exit 1
-context_cases "$E2E_NOTEPAD" notepad 2
-e2e_check "notepad: command 40003 ends the program" e2e_stop_yomix
-e2e_stop_notepads
+# One editor: the program set up for its title, the editor started, the cases.
+in_editor() {  # in_editor LABEL TITLE START-FUNCTION LINE-BREAK-UNITS
+    local label=$1 title=$2 start=$3 nl=$4
+    echo "== $label"
+    e2e_run_dir "context-$label"
+    e2e_write_ini "$E2E_DIR" "Title=\"$title\"" MatchType=2 KeyDownWait=100
+    e2e_write_data "$E2E_DIR" $'0\t記\tしるす' $'0\t漢字\tかんじ' $'0\t３人\tさんにん' $'0\t書斎\tしょさい'
+    e2e_start_yomix "$E2E_DIR" || exit 1
+    if "$start"; then
+        context_cases "$E2E_NOTEPAD" "$label" "$nl"
+    else
+        e2e_check "$label starts" false
+    fi
+    e2e_check "$label: command 40003 ends the program" e2e_stop_yomix
+    e2e_stop_notepads
+}
 
-echo "== Wordpad"
-e2e_run_dir context-wordpad
-DIR=$E2E_DIR
-e2e_write_ini "$DIR" 'Title=" - Wine Wordpad"' MatchType=2 KeyDownWait=100
-e2e_write_data "$DIR" $'0\t記\tしるす' $'0\t漢字\tかんじ' $'0\t３人\tさんにん' $'0\t書斎\tしょさい'
-e2e_start_yomix "$DIR" || exit 1
-if e2e_start_wordpad; then
-    context_cases "$E2E_NOTEPAD" Wordpad 1
-else
-    e2e_check "Wordpad starts" false
-fi
-e2e_check "Wordpad: command 40003 ends the program" e2e_stop_yomix
-e2e_stop_notepads
+in_editor notepad " - メモ帳" e2e_start_notepad 2
+in_editor Wordpad " - Wine Wordpad" e2e_start_wordpad 1
 
 e2e_finish
