@@ -88,6 +88,12 @@ const char* ComputeIniPath() {
 
 const char* const g_iniPathAtStart = ComputeIniPath();
 
+// MaxStringLen and MaxDataSave as they are read at start-up.
+void ReadLimits(const IniDocument& doc, unsigned& maxStringLen, unsigned& maxDataSave) {
+    maxStringLen = CheckedMaxStringLen(IniGetInt(doc, kSection, "MaxStringLen", 50));
+    maxDataSave = CheckedMaxDataSave(IniGetInt(doc, kSection, "MaxDataSave", 10000));
+}
+
 // A list as the file keeps it: between quotes, so that blanks at its ends
 // and quotes around it are read back as they were.
 std::string QuotedList(const char* list) { return "\"" + JoinListNames(list) + "\""; }
@@ -100,6 +106,12 @@ unsigned CheckedMaxStringLen(int value) { return ClampUnsigned(value, MinStringL
 
 unsigned CheckedMaxDataSave(int value) { return ClampUnsigned(value, MinDataSave, MaxDataSaveLimit); }
 
+void ReadStartLimits(std::string_view iniPath, unsigned& maxStringLen, unsigned& maxDataSave) {
+    IniDocument doc;
+    IniLoad(iniPath, doc);
+    ReadLimits(doc, maxStringLen, maxDataSave);
+}
+
 void ComputeScanCodes(SharedBlock& block) {
     block.scanCodes[0] = KeyComboScanCode(block.hotKey, MapVkToScanCode);
     block.scanCodes[1] = KeyComboScanCode(block.hotKey2, MapVkToScanCode);
@@ -110,8 +122,7 @@ void LoadSettings(std::string_view iniPath, std::string_view exeDir, Settings& s
     IniDocument doc;
     IniLoad(iniPath, doc);  // an unreadable file leaves every default
 
-    settings.maxStringLen = CheckedMaxStringLen(IniGetInt(doc, kSection, "MaxStringLen", 50));
-    settings.maxDataSave = CheckedMaxDataSave(IniGetInt(doc, kSection, "MaxDataSave", 10000));
+    ReadLimits(doc, settings.maxStringLen, settings.maxDataSave);
     int wait = IniGetInt(doc, kSection, "KeyDownWait", 100);
     settings.keyDownWait = wait < 0 ? 0 : wait > kMaxKeyDownWait ? kMaxKeyDownWait : wait;
     settings.waitForEditor = IniGetInt(doc, kSection, "WaitForEditor", 1) != 0 ? 1 : 0;

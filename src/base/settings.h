@@ -52,6 +52,9 @@ void LoadSettings(std::string_view iniPath, std::string_view exeDir, Settings& s
 // the bounds becomes the nearer bound, a negative one the upper bound.
 unsigned CheckedMaxStringLen(int value);
 unsigned CheckedMaxDataSave(int value);
+// The two as the next start reads them from the INI file now; they take
+// effect only then, since the dictionary is sized by them when it loads.
+void ReadStartLimits(std::string_view iniPath, unsigned& maxStringLen, unsigned& maxDataSave);
 
 // Scan codes of conversion keys 1 to 3, 0x100 added for extended keys.
 void ComputeScanCodes(SharedBlock& block);
