@@ -80,5 +80,5 @@ NotationContext KeyContext(const TextAround& around, std::u16string_view tail, B
 }
 
 bool FollowedByRuby(const TextAround& around) {
-    return around.afterKnown && !around.after.empty() && around.after.front() == u'\u300A';  // 《
+    return !around.caretOnly && around.afterKnown && !around.after.empty() && around.after.front() == u'\u300A';  // 《
 }

@@ -14,6 +14,7 @@ struct TextAround {
     std::u16string before;  // the selection's line up to the selection
     bool afterKnown = false;
     std::u16string after;   // the selection's line from the selection's end
+    bool caretOnly = false; // known to be a caret without a selection
 };
 
 // The longest stretch of the line before the selection that is kept, in
@@ -38,5 +39,6 @@ std::string ContextToSjis(std::u16string_view text);
 // (tail), else the text after the selection.
 NotationContext KeyContext(const TextAround& around, std::u16string_view tail, BarRule unknownBefore);
 
-// The text right after the selection opens a ruby: the selection has one.
+// The text right after a selection opens a ruby: the selection has one. A
+// caret alone may stand anywhere, since what it converts is a note.
 bool FollowedByRuby(const TextAround& around);

@@ -72,6 +72,7 @@ bool ReadControl(HWND control, DWORD budgetMs, TextAround& around) {
     ask.Send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     if (!ask.ok) return false;
     if (start > end) std::swap(start, end);
+    around.caretOnly = start == end;
 
     LRESULT line = ask.Send(EM_LINEFROMCHAR, start, 0);
     LRESULT lineStart = ask.Send(EM_LINEINDEX, static_cast<WPARAM>(line), 0);

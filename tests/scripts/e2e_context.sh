@@ -3,7 +3,8 @@
 # notepad (an edit control) and Wordpad (a rich edit control), with real key
 # presses. A word selected after a kanji gets ｜, one after kana, at the start
 # of the text or of a line does not; a key mixing digits and kanji keeps its
-# whole base; a selection already followed by its ruby is left alone; the
+# whole base; a selection already followed by its ruby is left alone (a
+# caret there still opens the note dialog); the
 # ruby dialog opens with the ｜ the text asks for and pastes it.
 set -u
 : "${YOMIX_ROOT:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
@@ -67,6 +68,13 @@ context_cases() {  # context_cases EDITOR LABEL LINE-BREAK-UNITS
     convert "$ed" 書斎《しょさい》 0 2 F12
     e2e_check "$label: a selection already followed by its ruby is left alone" text_stays "$ed" 書斎《しょさい》
     e2e_check "$label: and opens no dialog" test -z "$(probe windows "$RUBY_DIALOG")"
+    convert "$ed" 書斎《しょさい》 2 2 F12
+    dlg=$(probe wait-window 注記入力 15)
+    e2e_check "$label: a caret right before a ruby still opens the note dialog" test -n "$dlg"
+    if [ -n "$dlg" ]; then
+        probe dialog-click "$dlg" 2 >/dev/null
+        probe wait-gone "$dlg" 15 >/dev/null
+    fi
 
     convert "$ed" 東京駅 2 3 F12
     dlg=$(probe wait-window "$RUBY_DIALOG" 15)

@@ -80,7 +80,7 @@ std::vector<Case> Cases() {
         {L"after a line end", L"今日は\r\n漢字だ", 5, 7, L"", L"だ"},
         {L"before a line end", L"今日は漢字\r\n次", 3, 5, L"今日は", L""},
         {L"followed by its ruby", L"書斎《しょさい》", 0, 2, L"", L"《しょさい》"},
-        {L"a caret, no selection", L"今日は", 3, 3, L"今日は", L""},
+        {L"a caret, no selection", L"今日は《", 3, 3, L"今日は", L"《"},
     };
 }
 
@@ -104,6 +104,7 @@ void ExpectReads(const wchar_t* cls, const Case& c, bool richEdit) {
     EXPECT_TRUE(around.afterKnown) << c.name;
     EXPECT_EQ(std::wstring(around.before.begin(), around.before.end()), c.before) << c.name;
     EXPECT_EQ(std::wstring(around.after.begin(), around.after.end()), c.after) << c.name;
+    EXPECT_EQ(around.caretOnly, start == end) << c.name;
     // Nothing the user sees changes: neither the selection nor the clipboard.
     DWORD nowStart = 0, nowEnd = 0;
     SendMessageW(control.window(), EM_GETSEL, reinterpret_cast<WPARAM>(&nowStart), reinterpret_cast<LPARAM>(&nowEnd));
@@ -187,6 +188,9 @@ TEST(TextAround, TheKeysOwnLineFollowsItWhenTheKeyWasCutFromTheSelection) {
     EXPECT_EQ(context.after, "");
     context = KeyContext(around, u"\tと", BarRule::Needed);
     EXPECT_EQ(context.after, "\t" + ToSjis(L"と"));
+    around.caretOnly = true;  // a note may go before a ruby
+    EXPECT_FALSE(FollowedByRuby(around));
+    around.caretOnly = false;
     around.after = u"かんじ";
     EXPECT_FALSE(FollowedByRuby(around));
     around.afterKnown = false;
