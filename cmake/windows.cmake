@@ -51,7 +51,7 @@ if(YOMIX_WIN_SOURCES)
   # imported library is looked for before any code of ours runs, beside the
   # program first when it is not one of those. The version library is
   # therefore loaded at run time (app/version_info_win32.cpp).
-  target_link_libraries(yomix_win PUBLIC yomix_core comctl32 comdlg32 shell32 imm32 oleaut32 gdi32 user32 advapi32)
+  target_link_libraries(yomix_win PUBLIC yomix_core comctl32 comdlg32 shell32 imm32 ole32 oleaut32 gdi32 user32 advapi32)
   if(TARGET YomixHook)
     target_link_libraries(yomix_win PUBLIC YomixHook)
   endif()

@@ -8,28 +8,13 @@
 #include "base/ini_file.h"
 #include "base/keyboard_layout.h"
 #include "hook/hook_match.h"
+#include "notation/default_lists.h"
 #include "notation/notation.h"
 #include "text/sjis.h"
 
 namespace {
 
 constexpr const char* kSection = "Application";
-
-// 傍点,丸傍点,二重丸傍点,白丸傍点,白ゴマ傍点,白三角傍点,黒三角傍点,蛇の目傍点
-constexpr const char* kDefaultSideDotList =
-    "\x96T\x93_,\x8A\xDB\x96T\x93_,\x93\xF1\x8F" "d\x8A\xDB\x96T\x93_,\x94\x92\x8A\xDB\x96T\x93_,"
-    "\x94\x92\x83S\x83}\x96T\x93_,\x94\x92\x8EO\x8Ap\x96T\x93_,\x8D\x95\x8EO\x8Ap\x96T\x93_,"
-    "\x8E\xD6\x82\xCC\x96\xDA\x96T\x93_";
-// 傍線
-constexpr const char* kDefaultSideLineList = "\x96T\x90\xFC";
-// 改ページ,改段,改丁,地付き,地から１字上げ,ここから１字下げ,ここで字下げ終わり,
-// 「%K」に「ママ」の注記,「%K」は底本では「」
-constexpr const char* kDefaultNoteList =
-    "\x89\xFC\x83y\x81[\x83W,\x89\xFC\x92i,\x89\xFC\x92\x9A,\x92n\x95t\x82\xAB,"
-    "\x92n\x82\xA9\x82\xE7\x82P\x8E\x9A\x8F\xE3\x82\xB0,\x82\xB1\x82\xB1\x82\xA9\x82\xE7\x82P\x8E\x9A\x89\xBA\x82\xB0,"
-    "\x82\xB1\x82\xB1\x82\xC5\x8E\x9A\x89\xBA\x82\xB0\x8FI\x82\xED\x82\xE8,"
-    "\x81u%K\x81v\x82\xC9\x81u\x83}\x83}\x81v\x82\xCC\x92\x8D\x8BL,"
-    "\x81u%K\x81v\x82\xCD\x92\xEA\x96{\x82\xC5\x82\xCD\x81u\x81v";
 
 constexpr char kIniFileName[] = "Yomix.ini";
 constexpr char kDataFileName[] = "YomixData.tsv";
@@ -103,9 +88,29 @@ const char* ComputeIniPath() {
 
 const char* const g_iniPathAtStart = ComputeIniPath();
 
+// MaxStringLen and MaxDataSave as they are read at start-up.
+void ReadLimits(const IniDocument& doc, unsigned& maxStringLen, unsigned& maxDataSave) {
+    maxStringLen = CheckedMaxStringLen(IniGetInt(doc, kSection, "MaxStringLen", 50));
+    maxDataSave = CheckedMaxDataSave(IniGetInt(doc, kSection, "MaxDataSave", 10000));
+}
+
+// A list as the file keeps it: between quotes, so that blanks at its ends
+// and quotes around it are read back as they were.
+std::string QuotedList(const char* list) { return "\"" + JoinListNames(list) + "\""; }
+
 }  // namespace
 
 const char* IniPath() { return ComputeIniPath(); }
+
+unsigned CheckedMaxStringLen(int value) { return ClampUnsigned(value, MinStringLen, MaxStringLenLimit); }
+
+unsigned CheckedMaxDataSave(int value) { return ClampUnsigned(value, MinDataSave, MaxDataSaveLimit); }
+
+void ReadStartLimits(std::string_view iniPath, unsigned& maxStringLen, unsigned& maxDataSave) {
+    IniDocument doc;
+    IniLoad(iniPath, doc);
+    ReadLimits(doc, maxStringLen, maxDataSave);
+}
 
 void ComputeScanCodes(SharedBlock& block) {
     block.scanCodes[0] = KeyComboScanCode(block.hotKey, MapVkToScanCode);
@@ -117,8 +122,7 @@ void LoadSettings(std::string_view iniPath, std::string_view exeDir, Settings& s
     IniDocument doc;
     IniLoad(iniPath, doc);  // an unreadable file leaves every default
 
-    settings.maxStringLen = ClampUnsigned(IniGetInt(doc, kSection, "MaxStringLen", 50), 20, 200);
-    settings.maxDataSave = ClampUnsigned(IniGetInt(doc, kSection, "MaxDataSave", 10000), 10, 30000);
+    ReadLimits(doc, settings.maxStringLen, settings.maxDataSave);
     int wait = IniGetInt(doc, kSection, "KeyDownWait", 100);
     settings.keyDownWait = wait < 0 ? 0 : wait > kMaxKeyDownWait ? kMaxKeyDownWait : wait;
     settings.waitForEditor = IniGetInt(doc, kSection, "WaitForEditor", 1) != 0 ? 1 : 0;
@@ -135,6 +139,7 @@ void LoadSettings(std::string_view iniPath, std::string_view exeDir, Settings& s
     ReadList(doc, "NoteList", kDefaultNoteList, settings.noteList);
     settings.rubyType = IniGetInt(doc, kSection, "RubyType", 0);
     SelectNotationSet(settings.rubyType == 1);
+    settings.barWhenUnknown = IniGetInt(doc, kSection, "BarWhenUnknown", 0) == 1 ? 1 : 0;
 
     std::string dataFile = IniGetString(doc, kSection, "DataFile", "", SettingsPathSize);
     // A default path that does not fit stays empty: a cut path would name another file.
@@ -190,6 +195,20 @@ bool SaveDialogSize(std::string_view iniPath, const Settings& settings) {
     });
 }
 
+bool SaveNotationSettings(std::string_view iniPath, const Settings& settings) {
+    return UpdateIni(iniPath, [&](IniDocument& doc) {
+        bool ok = true;
+        ok &= SetInt(doc, "RubyType", settings.rubyType);
+        ok &= SetInt(doc, "BarWhenUnknown", settings.barWhenUnknown);
+        ok &= IniSetString(doc, kSection, "SideDotList", QuotedList(settings.sideDotList).c_str());
+        ok &= IniSetString(doc, kSection, "SideLineList", QuotedList(settings.sideLineList).c_str());
+        ok &= IniSetString(doc, kSection, "NoteList", QuotedList(settings.noteList).c_str());
+        ok &= SetInt(doc, "MaxStringLen", static_cast<int>(settings.maxStringLen));
+        ok &= SetInt(doc, "MaxDataSave", static_cast<int>(settings.maxDataSave));
+        return ok;
+    });
+}
+
 bool SaveDataFileName(std::string_view iniPath, const char* path) {
     return UpdateIni(iniPath, [&](IniDocument& doc) { return IniSetString(doc, kSection, "DataFile", path); });
 }
@@ -198,4 +217,46 @@ std::vector<std::string_view> ListNames(const char* list) {
     std::vector<std::string_view> names;
     for (const char* p = list; *p; p += std::strlen(p) + 1) names.emplace_back(p);
     return names;
+}
+
+std::string JoinListNames(const char* list) {
+    std::string text;
+    for (std::string_view name : ListNames(list)) {
+        if (!text.empty()) text += ',';
+        text += name;
+    }
+    return text;
+}
+
+void SetListNames(const std::vector<std::string>& names, char (&list)[SettingsListSize]) {
+    std::memset(list, 0, sizeof list);
+    size_t used = 0;
+    for (const std::string& name : names) {
+        if (name.empty() || used + name.size() + 2 > sizeof list) break;
+        std::memcpy(list + used, name.data(), name.size());
+        used += name.size() + 1;
+    }
+}
+
+ListProblem CheckListNames(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names) {
+        if (name.empty()) return ListProblem::EmptyName;
+        // A comma is never the second byte of a character.
+        if (name.find(',') != std::string::npos) return ListProblem::Comma;
+        if (!joined.empty()) joined += ',';
+        joined += name;
+    }
+    if (joined.size() > SettingsListSize - 2) return ListProblem::TooLong;
+    // What the file would give back, written as SaveNotationSettings writes
+    // it; a line break is not written at all.
+    IniDocument doc;
+    if (!IniSetString(doc, kSection, "List", ("\"" + joined + "\"").c_str())) return ListProblem::NotKept;
+    char list[SettingsListSize];
+    ReadList(doc, "List", "", list);
+    std::vector<std::string_view> back = ListNames(list);
+    if (back.size() != names.size()) return ListProblem::NotKept;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (back[i] != names[i]) return ListProblem::NotKept;
+    return ListProblem::None;
 }

@@ -4,12 +4,16 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "hook/shared_block.h"
 
 enum : size_t { SettingsListSize = 257, SettingsPathSize = 260 };
+
+// The bounds the INI reader keeps MaxStringLen and MaxDataSave within.
+enum : unsigned { MinStringLen = 20, MaxStringLenLimit = 200, MinDataSave = 10, MaxDataSaveLimit = 30000 };
 
 // Bits of the default entry flags.
 enum : int { DefaultFlagEveryTime = 1, DefaultFlagDirect = 2 };
@@ -27,6 +31,7 @@ struct Settings {
     char sideLineList[SettingsListSize] = {};
     char noteList[SettingsListSize] = {};
     int rubyType = 0;             // 1: HTML notation, else plain-text notation
+    int barWhenUnknown = 0;       // 1: "｜" before the first base when the text before is unknown; 0: the key decides
     char dataFile[SettingsPathSize] = {};
     int getKeyString = 0;         // 1: capture the selection with the cut key
     int rubyDlgWidth = 0;         // last ruby dialog size at 96 DPI; 0: the dialog's own
@@ -43,6 +48,14 @@ const char* IniPath();
 // data file path.
 void LoadSettings(std::string_view iniPath, std::string_view exeDir, Settings& settings, SharedBlock& block);
 
+// MaxStringLen and MaxDataSave as the INI reader keeps them: a value outside
+// the bounds becomes the nearer bound, a negative one the upper bound.
+unsigned CheckedMaxStringLen(int value);
+unsigned CheckedMaxDataSave(int value);
+// The two as the next start reads them from the INI file now; they take
+// effect only then, since the dictionary is sized by them when it loads.
+void ReadStartLimits(std::string_view iniPath, unsigned& maxStringLen, unsigned& maxDataSave);
+
 // Scan codes of conversion keys 1 to 3, 0x100 added for extended keys.
 void ComputeScanCodes(SharedBlock& block);
 
@@ -50,6 +63,20 @@ void ComputeScanCodes(SharedBlock& block);
 bool SaveSheetSettings(std::string_view iniPath, const Settings& settings, const SharedBlock& block);
 bool SaveDialogSize(std::string_view iniPath, const Settings& settings);
 bool SaveDataFileName(std::string_view iniPath, const char* path);
+// The keys of the settings sheet's notation page: RubyType, BarWhenUnknown,
+// the three lists, MaxStringLen and MaxDataSave.
+bool SaveNotationSettings(std::string_view iniPath, const Settings& settings);
 
 // The names of a list such as Settings::sideDotList, up to the first empty one.
 std::vector<std::string_view> ListNames(const char* list);
+// The list as the INI file holds it: the names joined by commas.
+std::string JoinListNames(const char* list);
+// Fills a list with names, as many as fit; CheckListNames tells first
+// whether they all do.
+void SetListNames(const std::vector<std::string>& names, char (&list)[SettingsListSize]);
+
+// Whether names can be written as a list and read back unchanged by the INI
+// reader: no name empty or holding a comma, the whole list within 255 bytes,
+// and nothing the file would lose (blanks or quotes around the list, line breaks).
+enum class ListProblem { None, EmptyName, Comma, TooLong, NotKept };
+ListProblem CheckListNames(const std::vector<std::string>& names);

@@ -9,6 +9,7 @@
 #include "convert/editor_exchange_win32.h"
 #include "convert/inject_win32.h"
 #include "convert/selection_key.h"
+#include "convert/text_around_win32.h"
 #include "entrylist/entry_list_win32.h"
 #include "notation/notation.h"
 #include "rubydlg/ruby_thread_win32.h"
@@ -24,13 +25,13 @@ struct FoundEntry {
     std::string notation;
 };
 
-FoundEntry LookUp(const std::string& key) {
+FoundEntry LookUp(const std::string& key, const NotationContext& context) {
     FoundEntry found;
     StoreLockGuard lock(g_app.store);
     found.entry = g_app.store->Find(key.c_str(), true);
     if (found.entry) {
         found.asksEveryTime = (found.entry->flags & FlagEveryTime) != 0;
-        found.notation = FormatNotationString(KindRuby, found.entry->key, found.entry->ruby);
+        found.notation = FormatNotationString(KindRuby, found.entry->key, found.entry->ruby, context);
     }
     return found;
 }
@@ -69,7 +70,8 @@ void DeliverDialogResult(const RubyJob& job, int result) {
 }
 
 // Hands the request to a ruby dialog thread; false when no thread runs it.
-bool OpenRubyDialog(Entry* found, const CapturedSelection& selection, bool capturedByCut, HWND target, HWND owner) {
+bool OpenRubyDialog(Entry* found, const CapturedSelection& selection, const NotationContext& context,
+                    bool capturedByCut, HWND target, HWND owner) {
     EntryStore& store = *g_app.store;
     Entry* entry = nullptr;
     if (found) {
@@ -92,8 +94,17 @@ bool OpenRubyDialog(Entry* found, const CapturedSelection& selection, bool captu
     job->undoKey = g_app.shared->undoKey;
     job->capturedByCut = capturedByCut ? 1 : 0;
     job->tail = selection.tail;
+    job->context = context;
     job->afterDialog = DeliverDialogResult;
     return StartRubyDialogThread(job);
+}
+
+// What the formatter knows of the key's surroundings: the text around the
+// selection, read before the capture, and the rest of the selection after
+// the key when the key was cut from it.
+NotationContext SelectionContext(const TextAround& around, const CapturedSelection& selection) {
+    std::u16string_view tail(reinterpret_cast<const char16_t*>(selection.tail.data()), selection.tail.size());
+    return KeyContext(around, tail, g_settings.barWhenUnknown == 1 ? BarRule::Always : BarRule::Needed);
 }
 
 void RestoreSaved(SavedClipboard& saved, DWORD patience) {
@@ -117,6 +128,12 @@ Exchanged ExchangeClipboard(HWND target, HWND owner, int keyNumber) {
     if (keyNumber == 3 && (shared.selWordKey.vk != 0 || shared.selWordKey.modifiers != 0) &&
         InjectKey(target, shared.selWordKey, wait) == KeyOutcome::TimedOut)
         return result;
+
+    const TextAround around = ReadTextAround(target, TextAroundBudget(wait.timeoutMs));
+    if (FollowedByRuby(around)) {
+        result.end = ConversionEnd::AlreadyAnnotated;
+        return result;
+    }
 
     SavedClipboard saved;
     {
@@ -144,7 +161,8 @@ Exchanged ExchangeClipboard(HWND target, HWND owner, int keyNumber) {
         result.end = ConversionEnd::NotShiftJis;
         return result;
     }
-    FoundEntry found = haveText ? LookUp(selection.key) : FoundEntry{};
+    const NotationContext context = SelectionContext(around, selection);
+    FoundEntry found = haveText ? LookUp(selection.key, context) : FoundEntry{};
 
     if (UseImmediateOutput(found.entry != nullptr, found.asksEveryTime, keyNumber, g_settings.unuseEveryTime)) {
         clipboard.Close();
@@ -153,7 +171,7 @@ Exchanged ExchangeClipboard(HWND target, HWND owner, int keyNumber) {
             MoveEntryRowToTop(found.entry);
         clipboard.Reopen();
     } else {
-        result.dialog = OpenRubyDialog(found.entry, selection, byCut, target, owner);
+        result.dialog = OpenRubyDialog(found.entry, selection, context, byCut, target, owner);
     }
 
     if (clipboard.ok) RestoreClipboard(saved);

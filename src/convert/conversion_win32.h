@@ -7,6 +7,7 @@
 enum class ConversionEnd {
     Ended,       // pasted, handed to a dialog, dropped, or abandoned
     NotShiftJis, // the selection holds a character without a Shift-JIS form; left alone
+    AlreadyAnnotated, // the text right after the selection opens its ruby (《); left alone
 };
 
 // Captures the editor's selection through the clipboard, looks it up, and

@@ -33,9 +33,33 @@ const NotationFormat& ActiveNotationFormat(NotationKind kind);
 const char* NotationKindName(NotationKind kind);
 bool IsNotationKind(int id);
 
+// How a ruby base is written when the text before it is not known.
+enum class BarRule {
+    Needed,  // the key alone decides: "｜" unless the base is all of the kanji class
+    Always,  // "｜" before the first base of the result
+};
+
+// What is known of the text around the key on its line. Readers take a base
+// written without "｜" to start where the run of characters of one class
+// before "《" starts, so whether a base needs "｜" depends on what stands
+// before it; notes that stand on lines of their own need to know whether
+// the key has text beside it.
+struct NotationContext {
+    bool beforeKnown = false;
+    std::string before;  // Shift-JIS: the key's line up to the key
+    bool afterKnown = false;
+    std::string after;   // Shift-JIS: the key's line after the key
+    BarRule unknownBefore = BarRule::Needed;
+};
+
 // Writes the result and a NUL into destination when it is not null; returns
 // the byte count without the NUL. Without a destination it writes nothing and
 // returns exactly the same number. A null key or annotation counts as "".
+// Without a context nothing is known of the text around the key.
 size_t FormatNotation(NotationKind kind, char* destination, const char* key, const char* annotation);
+size_t FormatNotation(NotationKind kind, char* destination, const char* key, const char* annotation,
+                      const NotationContext& context);
 
 std::string FormatNotationString(NotationKind kind, std::string_view key, std::string_view annotation);
+std::string FormatNotationString(NotationKind kind, std::string_view key, std::string_view annotation,
+                                 const NotationContext& context);

@@ -44,9 +44,9 @@ size_t RubyClose(std::string_view s, size_t pos) {
 }
 
 // Walks text as a reader does and calls onText for each piece of plain text
-// and onRuby for each ruby found.
+// and onRuby for each ruby found; returns where the reader stands at the end.
 template <typename OnText, typename OnRuby>
-void Walk(std::string_view s, OnText onText, OnRuby onRuby) {
+ReaderPosition Walk(std::string_view s, OnText onText, OnRuby onRuby) {
     size_t bar = kNone;        // where a "｜" base starts
     size_t runStart = 0;       // start of the run of one class before pos
     CharClass runClass = CharClass::Other;
@@ -102,6 +102,11 @@ void Walk(std::string_view s, OnText onText, OnRuby onRuby) {
         lastCode = code;
         pos += length;
     }
+    ReaderPosition end;
+    end.run = runClass;
+    end.barOpen = bar != kNone;
+    end.atBar = bar == s.size();
+    return end;
 }
 
 }  // namespace
@@ -117,4 +122,8 @@ std::string TextAsRead(std::string_view text) {
     out.reserve(text.size());
     Walk(text, [&](std::string_view piece) { out += piece; }, [](const RubyAsRead&) {});
     return out;
+}
+
+ReaderPosition ReaderPositionAfter(std::string_view text) {
+    return Walk(text, [](std::string_view) {}, [](const RubyAsRead&) {});
 }

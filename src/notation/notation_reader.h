@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/char_class.h"
+
 struct RubyAsRead {
     std::string_view base;     // the text the ruby is set beside
     std::string_view reading;  // between "《" and "》"
@@ -24,3 +26,15 @@ std::vector<RubyAsRead> ReadRubies(std::string_view text);
 // without "［＃…］" notes (a "※［＃…］" note stays: it stands for a character),
 // so that 来《き》た reads 来た.
 std::string TextAsRead(std::string_view text);
+
+// Where a reader stands at the end of a text: the class of the run of
+// characters it is in (Other right after a notation, a line end or a
+// character of no class) and whether a "｜" still waits for its "《". A base
+// written right after the text without "｜" joins that run, or starts at the
+// open "｜".
+struct ReaderPosition {
+    CharClass run = CharClass::Other;
+    bool barOpen = false;
+    bool atBar = false;  // the text ends with that "｜": it already marks a base's start
+};
+ReaderPosition ReaderPositionAfter(std::string_view text);

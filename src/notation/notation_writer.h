@@ -1,5 +1,5 @@
 // Internal to the formatter: the one path by which the measuring and the
-// writing calls produce their result, and the writing of one piece.
+// writing calls produce their result, and the writing of one ruby piece.
 #pragma once
 
 #include <cstddef>
@@ -8,10 +8,12 @@
 #include <string_view>
 
 #include "notation/notation.h"
+#include "text/char_class.h"
 
 // Writes into a raw buffer, appends to a string, or (with neither) only counts.
 struct NotationWriter {
     const NotationFormat* set = nullptr;  // the four records bound when the call began
+    bool html = false;                    // the set is the HTML one: texts are escaped
     char* destination = nullptr;
     std::string* text = nullptr;
     size_t count = 0;
@@ -22,8 +24,40 @@ struct NotationWriter {
         else if (text) text->append(bytes);
         count += bytes.size();
     }
+
+    // A key or annotation: in HTML "&", "<", ">" and '"' become references.
+    // None of them is ever the second byte of a character.
+    void PutText(std::string_view bytes) {
+        if (!html) return Put(bytes);
+        size_t copied = 0;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            std::string_view reference;
+            switch (bytes[i]) {
+            case '&': reference = "&amp;"; break;
+            case '<': reference = "&lt;"; break;
+            case '>': reference = "&gt;"; break;
+            case '"': reference = "&quot;"; break;
+            default: continue;
+            }
+            Put(bytes.substr(copied, i - copied));
+            Put(reference);
+            copied = i + 1;
+        }
+        Put(bytes.substr(copied));
+    }
 };
 
-// One key and its annotation in the kind's form: the alternate form when the
-// key asks for it, the note's "%K" and "%%" expanded in the annotation.
-void WritePiece(NotationWriter& out, NotationKind kind, std::string_view key, std::string_view annotation);
+// What stands before a ruby base, as far as the choice of "｜" goes.
+struct BaseStart {
+    enum Kind {
+        KeyDecides,  // unknown: the base's own characters decide
+        Joins,       // the base would run on from the text before (or is to be marked anyway)
+        After,       // it follows a run of characters of the class before
+        Marked,      // the text before ends with a "｜" of its own
+    } kind = KeyDecides;
+    CharClass before = CharClass::Other;
+};
+
+// One ruby piece, with "｜" when a reader would not find the base's start
+// by itself.
+void WriteRubyPiece(NotationWriter& out, std::string_view base, std::string_view reading, BaseStart start);

@@ -5,10 +5,12 @@
 #include <limits>
 #include <vector>
 
+#include "text/char_class.h"
 #include "text/sjis.h"
 
 // The key is cut into base segments at those runs of separator characters
-// (hiragana, "、", "。") that occur in the reading. Each base then takes a
+// (hiragana with the iteration marks ゝ and ゞ, "、", "。") that occur in the
+// reading. Each base then takes a
 // prefix of the remaining reading and each separator run must be found in
 // it; the best of all alignments wins. Since the remaining reading is always
 // a tail of the reading, the best alignment from (segment, offset) is worked
@@ -27,7 +29,10 @@ struct Segmentation {
     bool collected = false;                // some base text or separator run was found
 };
 
-bool IsSeparatorAt(std::string_view s, size_t pos) { return IsSeparatorCode(SjisCharCode(s, pos)); }
+bool IsSeparatorAt(std::string_view s, size_t pos) {
+    unsigned code = SjisCharCode(s, pos);
+    return ClassOfCode(code) == CharClass::Hiragana || code == 0x8141 || code == 0x8142;  // 、 。
+}
 
 // End of the run of characters from pos that are (or are not) separators.
 size_t RunEnd(std::string_view s, size_t pos, bool separators) {
@@ -202,11 +207,13 @@ Alignment Align(const Segmentation& seg) {
 
 }  // namespace
 
-void WriteSplitRuby(NotationWriter& out, std::string_view key, std::string_view reading) {
+void WriteSplitRuby(NotationWriter& out, std::string_view key, std::string_view reading, BaseStart first) {
     Segmentation seg = Segment(key, reading);
     out.Put(seg.lead);
+    // Every base after the first follows separator characters of the key.
+    BaseStart start = seg.lead.empty() ? first : BaseStart{BaseStart::After, ClassOfLast(seg.lead)};
     if (!seg.collected) {
-        WritePiece(out, KindRuby, std::string_view(), seg.reading);
+        WriteRubyPiece(out, std::string_view(), seg.reading, start);
         return;
     }
     Alignment al = Align(seg);
@@ -216,13 +223,14 @@ void WriteSplitRuby(NotationWriter& out, std::string_view key, std::string_view 
     for (size_t i = 0; i < last; ++i) {
         size_t at = al.choice[i * al.starts.size() + al.slot[offset]];
         if (at == kNone) {
-            WritePiece(out, KindRuby, seg.bases[i], std::string_view());
+            WriteRubyPiece(out, seg.bases[i], std::string_view(), start);
         } else {
-            WritePiece(out, KindRuby, seg.bases[i], r.substr(offset, at - offset));
+            WriteRubyPiece(out, seg.bases[i], r.substr(offset, at - offset), start);
             offset = at + seg.runs[i].size();
         }
         out.Put(seg.runs[i]);
+        start = BaseStart{BaseStart::After, ClassOfLast(seg.runs[i])};
     }
     std::string_view left = r.substr(offset);
-    if (!seg.bases[last].empty() || !left.empty()) WritePiece(out, KindRuby, seg.bases[last], left);
+    if (!seg.bases[last].empty() || !left.empty()) WriteRubyPiece(out, seg.bases[last], left, start);
 }

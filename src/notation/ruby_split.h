@@ -6,4 +6,5 @@
 
 #include "notation/notation_writer.h"
 
-void WriteSplitRuby(NotationWriter& out, std::string_view key, std::string_view reading);
+// first: what stands before the key, for the base that starts the result.
+void WriteSplitRuby(NotationWriter& out, std::string_view key, std::string_view reading, BaseStart first);

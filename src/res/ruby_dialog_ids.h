@@ -17,6 +17,7 @@
 #define IDC_RUBY_PREVIEW 1009
 #define IDC_RUBY_DIRECT 1010
 #define IDC_RUBY_EVERY_TIME 1011
+#define IDC_RUBY_BAR 1012
 #define IDC_RUBY_CUT_SPIN 1031
 
 // The kind commands are the kinds' own ids.

@@ -1,5 +1,6 @@
 // Control ids of the settings sheet's pages: the conversion keys page
-// (IDD_SETTINGS_KEYS) and the text editor page (IDD_SETTINGS_EDITOR). Each
+// (IDD_SETTINGS_KEYS), the text editor page (IDD_SETTINGS_EDITOR) and the
+// notation page (IDD_SETTINGS_NOTATION). Each
 // key field is followed in its page's control order by its "..." button.
 // Plain numbers only, so the resource compiler and portable code can read
 // this file.
@@ -32,3 +33,18 @@
 #define IDC_PASTE_KEY_CHOOSE 1044
 #define IDC_UNDO_KEY_CHOOSE 1045
 #define IDC_SEL_WORD_KEY_CHOOSE 1046
+
+// Notation page.
+#define IDC_NOTATION_FORMAT 1060
+#define IDC_NOTATION_BAR 1061
+#define IDC_NOTATION_LIST 1062
+#define IDC_NOTATION_NAMES 1063
+#define IDC_NOTATION_UP 1064
+#define IDC_NOTATION_DOWN 1065
+#define IDC_NOTATION_REMOVE 1066
+#define IDC_NOTATION_NEW_NAME 1067
+#define IDC_NOTATION_ADD 1068
+#define IDC_NOTATION_MAX_LEN 1069
+#define IDC_NOTATION_MAX_LEN_SPIN 1070
+#define IDC_NOTATION_MAX_ENTRIES 1071
+#define IDC_NOTATION_MAX_ENTRIES_SPIN 1072

@@ -10,6 +10,7 @@ const ControlLayout kRubyDialogLayout[] = {
     {IDC_RUBY_TEXT, GrowWidth},
     {IDC_RUBY_CHOICE, GrowWidth},
     {IDC_RUBY_PREVIEW, GrowWidth | GrowHeight},
+    {IDC_RUBY_BAR, MoveRight},
     {IDC_RUBY_DIRECT, MoveDown},
     {IDC_RUBY_EVERY_TIME, MoveDown},
     {1, MoveRight | MoveDown},  // OK

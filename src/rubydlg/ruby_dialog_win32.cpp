@@ -49,6 +49,36 @@ void FocusControl(HWND dialog, HWND control) {
     SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
 }
 
+// The preview's notation ---------------------------------------------------------
+
+// The notation for the preview and the output. The ｜ box shows whether the
+// first base gets "｜" and, in a conversion where the choice changes the
+// result, lets the user decide it for this conversion: as the text before
+// the selection asks (or the rule for an unknown one), or as the user chose.
+std::string PreviewNotation(HWND dialog, const RubyJob& job, NotationKind kind, const std::string& key,
+                            const std::string& annotation, const NotationContext& context) {
+    HWND box = GetDlgItem(dialog, IDC_RUBY_BAR);
+    if (kind != KindRuby || HtmlNotationSelected()) {
+        EnableWindow(box, FALSE);
+        CheckDlgButton(dialog, IDC_RUBY_BAR, BST_UNCHECKED);
+        return FormatNotationString(kind, key, annotation, context);
+    }
+    NotationContext barred = context, plain = context;
+    barred.beforeKnown = false;
+    barred.unknownBefore = BarRule::Always;
+    plain.beforeKnown = true;  // as at the start of a line
+    plain.before.clear();
+    std::string withBar = FormatNotationString(kind, key, annotation, barred);
+    std::string withoutBar = FormatNotationString(kind, key, annotation, plain);
+    std::string chosen = job.barChoice == 1   ? withBar
+                         : job.barChoice == 0 ? withoutBar
+                                              : FormatNotationString(kind, key, annotation, context);
+    EnableWindow(box, ConversionMode(job) && withBar != withoutBar);
+    bool startsBarred = chosen.compare(0, 2, "\x81\x62") == 0;  // ｜
+    CheckDlgButton(dialog, IDC_RUBY_BAR, startsBarred ? BST_CHECKED : BST_UNCHECKED);
+    return chosen;
+}
+
 // Kind buttons ---------------------------------------------------------------
 
 bool KindButtonEnabled(const RubyJob& job, NotationKind kind) {
@@ -411,6 +441,12 @@ void OnCommand(HWND dialog, RubyJob& job, int id, int code, HWND control) {
     case IDC_RUBY_DIRECT:
         if (code == BN_CLICKED) RefreshPreview(dialog, job, false);
         break;
+    case IDC_RUBY_BAR:
+        if (code == BN_CLICKED) {
+            job.barChoice = IsDlgButtonChecked(dialog, IDC_RUBY_BAR) == BST_CHECKED ? 1 : 0;
+            RefreshPreview(dialog, job, false);
+        }
+        break;
     case IDC_RUBY_REVERSE:
         if (code == BN_CLICKED) OnReverseConversion(dialog, job);
         break;
@@ -459,20 +495,24 @@ void RefreshPreview(HWND dialog, RubyJob& job, bool forced) {
     HWND direct = GetDlgItem(dialog, IDC_RUBY_DIRECT);
     bool directOutput = IsWindowEnabled(direct) && IsDlgButtonChecked(dialog, IDC_RUBY_DIRECT) == BST_CHECKED;
     NotationKind kind = static_cast<NotationKind>(job.kind);
-    size_t body = directOutput ? annotation.size() : FormatNotation(kind, nullptr, head.c_str(), annotation.c_str());
-    size_t needed = body + split.tail.size() + 1;
+    // The key's cut tail is what follows the formatted head.
+    NotationContext context = job.context;
+    if (!split.tail.empty()) {
+        context.afterKnown = true;
+        context.after = std::string(split.tail);
+    }
+    std::string body = directOutput ? annotation : PreviewNotation(dialog, job, kind, head, annotation, context);
+    if (directOutput) EnableWindow(GetDlgItem(dialog, IDC_RUBY_BAR), FALSE);
+    size_t needed = body.size() + split.tail.size() + 1;
     if (static_cast<size_t>(job.outputCapacity) < needed || !job.outputText) {
         char* grown = static_cast<char*>(std::realloc(job.outputText, needed));
         if (!grown) return;  // the previous output stays
         job.outputText = grown;
         job.outputCapacity = static_cast<int32_t>(needed);
     }
-    if (directOutput)
-        std::memcpy(job.outputText, annotation.c_str(), annotation.size() + 1);
-    else
-        FormatNotation(kind, job.outputText, head.c_str(), annotation.c_str());
-    std::memcpy(job.outputText + body, split.tail.data(), split.tail.size());
-    job.outputText[body + split.tail.size()] = '\0';
+    std::memcpy(job.outputText, body.data(), body.size());
+    std::memcpy(job.outputText + body.size(), split.tail.data(), split.tail.size());
+    job.outputText[body.size() + split.tail.size()] = '\0';
     SetDlgItemTextSjis(dialog, IDC_RUBY_PREVIEW, job.outputText);
 }
 

@@ -10,6 +10,7 @@
 
 #include "dict/entry_store.h"
 #include "hook/key_combo.h"
+#include "notation/notation.h"
 
 enum : int { RubyJobTextSize = 201, RubyJobOutputStart = 461 };
 
@@ -32,6 +33,8 @@ struct RubyJob {
     int32_t cutCount = 0;
     int32_t capturedByCut = 0;     // 1 when the selection was cut: a cancel undoes it
     std::wstring tail;             // the selection after the key, pasted back after the output
+    NotationContext context;       // the text around the selection, as far as it was read
+    int32_t barChoice = -1;        // the dialog's ｜ box: -1 as the context says, 0 without, 1 with
     // Called on the dialog's thread once the dialog has closed, with its
     // result (1 after OK); the conversion request pastes from here.
     void (*afterDialog)(const RubyJob& job, int result) = nullptr;

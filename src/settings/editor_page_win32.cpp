@@ -129,7 +129,7 @@ INT_PTR Apply(HWND page) {
         w.pasteKey = v.pasteKey;
         w.undoKey = v.undoKey;
         w.selWordKey = v.selWordKey;
-        g_sheet.confirmed = true;  // the last page
+        g_sheet.confirmed = true;  // the last page, unless the notation page exists
     }
     return AnswerApply(page, missing);
 }

@@ -93,15 +93,17 @@ int ShowSettingsSheet(HWND owner, SheetOpening opening) {
     g_sheet.selWordButton = nullptr;
     g_sheet.confirmed = false;
     g_sheet.firstStart = opening == SheetOpening::FirstStart;
+    g_sheet.notationApplied = false;
 
-    PROPSHEETPAGEW pages[] = {Page(IDD_SETTINGS_KEYS, KeysPageProc), Page(IDD_SETTINGS_EDITOR, EditorPageProc)};
+    PROPSHEETPAGEW pages[] = {Page(IDD_SETTINGS_KEYS, KeysPageProc), Page(IDD_SETTINGS_EDITOR, EditorPageProc),
+                              Page(IDD_SETTINGS_NOTATION, NotationPageProc)};
     PROPSHEETHEADERW header{};
     header.dwSize = sizeof(header);
     header.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_USECALLBACK;
     header.hwndParent = owner;
     header.hInstance = g_app.instance;
     header.pszCaption = kCaption;
-    header.nPages = 2;
+    header.nPages = sizeof pages / sizeof pages[0];
     header.nStartPage = 0;
     header.ppsp = pages;
     header.pfnCallback = SheetCallback;
@@ -119,6 +121,9 @@ int ShowSettingsSheet(HWND owner, SheetOpening opening) {
     if (!confirmed) return 0;
     StoreSheetSection(g_sheet.working, *g_app.shared);
     g_settings.getKeyString = g_sheet.getKeyString;
-    WriteIniOrAsk(owner, IniPath(), [] { return SaveSheetSettings(IniPath(), g_settings, *g_app.shared); });
+    if (g_sheet.notationApplied) KeepNotationPage();
+    WriteIniOrAsk(owner, IniPath(), [] {
+        return SaveSheetSettings(IniPath(), g_settings, *g_app.shared) && (!g_sheet.notationApplied || SaveNotationPage());
+    });
     return 1;
 }

@@ -1,10 +1,11 @@
-// What the settings sheet and its two pages share while the sheet is open.
+// What the settings sheet and its pages share while the sheet is open.
 // The sheet runs on the main thread only, and only one is open at a time.
 #pragma once
 
 #include <windows.h>
 
 #include "hook/shared_block.h"
+#include "settings/notation_page.h"
 
 struct SheetState {
     // Bytes 256 to 571 hold the working copy of the shared block's editor
@@ -24,9 +25,19 @@ struct SheetState {
     // Opened at the first start, before the program runs: the conversion
     // keys page welcomes the user.
     bool firstStart = false;
+    // The notation page's copy of its settings, and whether the page was
+    // made and accepted OK.
+    NotationPageValues notation;
+    bool notationApplied = false;
 };
 
 extern SheetState g_sheet;
 
 INT_PTR CALLBACK KeysPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK EditorPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK NotationPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+
+// After OK, when the notation page accepted: the format, the rule and the
+// lists take effect at once; all of it, limits included, goes to the INI file.
+void KeepNotationPage();
+bool SaveNotationPage();

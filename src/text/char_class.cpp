@@ -51,3 +51,11 @@ CharClass ClassOfLast(std::string_view s) {
     for (size_t pos = 0; pos < s.size(); pos += SjisCharLength(s, pos)) last = pos;
     return ClassAt(s, last);
 }
+
+CharClass UniformClass(std::string_view s) {
+    if (s.empty()) return CharClass::Other;
+    const CharClass first = ClassAt(s, 0);
+    for (size_t pos = 0; pos < s.size(); pos += SjisCharLength(s, pos))
+        if (ClassAt(s, pos) != first) return CharClass::Other;
+    return first;
+}

@@ -23,3 +23,7 @@ CharClass ClassAt(std::string_view s, size_t pos);
 
 // The class of the last character of s; Other for an empty text.
 CharClass ClassOfLast(std::string_view s);
+
+// The class every character of s has; Other for an empty text or one that
+// mixes classes.
+CharClass UniformClass(std::string_view s);

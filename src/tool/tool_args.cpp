@@ -159,6 +159,19 @@ bool ParseToolArguments(const std::vector<std::string>& args, ToolOptions& optio
             }
             options.kind = found->kind;
             commands = ForFormat;
+        } else if (name == "--before") {
+            if (!takeValue()) return false;
+            options.beforeGiven = true;
+            options.before = value;
+            commands = ForFormat | ForLookup;
+        } else if (name == "--bar") {
+            if (!takeValue()) return false;
+            if (value != "always" && value != "needed") {
+                error = "--bar is always or needed; not \"" + value + "\"";
+                return false;
+            }
+            options.bar = value == "always" ? BarRule::Always : BarRule::Needed;
+            commands = ForFormat | ForLookup;
         } else if (name == "--dict") {
             if (!takeValue()) return false;
             options.dictionary = value;
@@ -193,6 +206,10 @@ bool ParseToolArguments(const std::vector<std::string>& args, ToolOptions& optio
             return false;
         }
     }
+    if (options.batch && options.beforeGiven) {
+        error = "--before does not go with --batch (the text before is each line's third field)";
+        return false;
+    }
     size_t wanted = 0;
     for (const CommandName& c : kCommands) {
         if (c.command == options.command) wanted = c.operands;
@@ -221,14 +238,18 @@ const char ToolUsage[] =
     "usage: yomix-tool [options] COMMAND OPERANDS...\n"
     "\n"
     "commands:\n"
-    "  format [--html] [--kind K] KEY ANNOTATION\n"
+    "  format [--html] [--kind K] [--before TEXT] [--bar always|needed] KEY ANNOTATION\n"
     "                 print what Yomix pastes for KEY and ANNOTATION\n"
-    "                 (K: ruby, sidedots, sidelines, note; default ruby)\n"
-    "  format --batch [--html] [--kind K]\n"
-    "                 the same for every KEY<TAB>ANNOTATION line of stdin\n"
+    "                 (K: ruby, sidedots, sidelines, note; default ruby), with TEXT\n"
+    "                 before the key on its line (\"\": the key starts the line);\n"
+    "                 without --before the text before is unknown and --bar says\n"
+    "                 how a ruby base is written then (default needed: the key decides)\n"
+    "  format --batch [--html] [--kind K] [--bar always|needed]\n"
+    "                 the same for every KEY<TAB>ANNOTATION[<TAB>BEFORE] line of stdin\n"
+    "                 (an empty BEFORE: the key starts the line)\n"
     "  list FILE      the entries of a data file: FLAGS<TAB>KEY<TAB>RUBY, in usage order\n"
     "  check FILE     the entry count and every line the loader skips, with the reason\n"
-    "  lookup [--html] FILE KEY\n"
+    "  lookup [--html] [--before TEXT] [--bar always|needed] FILE KEY\n"
     "                 what a conversion of KEY pastes at once; exit 3 when it would\n"
     "                 open the ruby dialog instead\n"
     "  add FILE KEY RUBY [--every-time] [--direct] [--replace]\n"

@@ -23,6 +23,9 @@ struct ToolOptions {
     std::string dictionary;        // readings --dict FILE; empty: the one beside the tool
     std::string harvestData;       // harvest --data FILE: the dictionary the pairs are compared with
     bool harvestAdd = false;       // harvest --add: the new pairs go into it
+    bool beforeGiven = false;      // --before TEXT: the text before the key on its line
+    std::string before;            // as given (UTF-8, or cp932 with --sjis)
+    BarRule bar = BarRule::Needed; // --bar: the form of a base whose text before is unknown
     std::vector<std::string> operands;
 };
 

@@ -173,7 +173,9 @@ int RunLookup(ToolContext& context) {
                     ": the program would open the ruby dialog\n");
         return ExitDialog;
     }
+    NotationContext around;
+    if (!ToolNotationContext(context, around)) return ExitUsage;
     SelectNotationSet(options.html);
-    context.Out(context.Shown(FormatNotationString(KindRuby, entry->key, entry->ruby)) + "\n");
+    context.Out(context.Shown(FormatNotationString(KindRuby, entry->key, entry->ruby, around)) + "\n");
     return ExitDone;
 }

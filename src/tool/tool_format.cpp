@@ -1,7 +1,6 @@
 // format: what Yomix pastes for a key and an annotation, for one pair from
 // the command line or for every line of stdin.
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "notation/notation.h"
@@ -22,20 +21,36 @@ bool FitsFormat(ToolContext& context, const std::string& text, const char* what,
     return false;
 }
 
+struct FormatLine {
+    std::string key, annotation;
+    NotationContext around;
+};
+
 }  // namespace
+
+bool ToolNotationContext(ToolContext& context, NotationContext& around) {
+    const ToolOptions& options = context.options;
+    around = NotationContext{};
+    around.unknownBefore = options.bar;
+    if (!options.beforeGiven) return true;
+    around.beforeKnown = true;
+    return context.TextArgument(options.before, "--before TEXT", around.before);
+}
 
 int RunFormat(ToolContext& context) {
     const ToolOptions& options = context.options;
     SelectNotationSet(options.html);
+    NotationContext around;
 
     if (!options.batch) {
         std::string key, annotation;
         if (!context.TextArgument(options.operands[0], "KEY", key) ||
             !context.TextArgument(options.operands[1], "ANNOTATION", annotation) ||
-            !FitsFormat(context, key, "KEY", 0) || !FitsFormat(context, annotation, "ANNOTATION", 0)) {
+            !FitsFormat(context, key, "KEY", 0) || !FitsFormat(context, annotation, "ANNOTATION", 0) ||
+            !ToolNotationContext(context, around)) {
             return ExitUsage;
         }
-        context.Out(context.Shown(FormatNotationString(options.kind, key, annotation)) + "\n");
+        context.Out(context.Shown(FormatNotationString(options.kind, key, annotation, around)) + "\n");
         return ExitDone;
     }
 
@@ -46,22 +61,34 @@ int RunFormat(ToolContext& context) {
     }
     // Every line is converted before anything is printed, so that a line
     // without a cp932 form leaves no half-done output behind.
-    std::vector<std::pair<std::string, std::string>> pairs;
+    if (!ToolNotationContext(context, around)) return ExitUsage;
+    std::vector<FormatLine> lines;
     size_t number = 0;
     for (std::string_view line : SplitLines(input)) {
         std::string sjis;
         if (!context.InputLine(line, ++number, sjis)) return ExitUsage;
+        // KEY<TAB>ANNOTATION, then optionally <TAB>BEFORE: the text before
+        // the key (empty: the key starts its line). A tab is never the
+        // second byte of a character.
+        FormatLine one{{}, {}, around};
         size_t tab = sjis.find('\t');
-        std::string key = sjis.substr(0, tab);
-        std::string annotation = tab == std::string::npos ? std::string() : sjis.substr(tab + 1);
-        if (!FitsFormat(context, key, "KEY", number) || !FitsFormat(context, annotation, "ANNOTATION", number)) {
+        one.key = sjis.substr(0, tab);
+        if (tab != std::string::npos) {
+            size_t second = sjis.find('\t', tab + 1);
+            one.annotation = sjis.substr(tab + 1, second == std::string::npos ? std::string::npos : second - tab - 1);
+            if (second != std::string::npos) {
+                one.around.beforeKnown = true;
+                one.around.before = sjis.substr(second + 1);
+            }
+        }
+        if (!FitsFormat(context, one.key, "KEY", number) || !FitsFormat(context, one.annotation, "ANNOTATION", number)) {
             return ExitUsage;
         }
-        pairs.emplace_back(std::move(key), std::move(annotation));
+        lines.push_back(std::move(one));
     }
     std::string output;
-    for (const auto& [key, annotation] : pairs) {
-        output += context.Shown(FormatNotationString(options.kind, key, annotation));
+    for (const FormatLine& one : lines) {
+        output += context.Shown(FormatNotationString(options.kind, one.key, one.annotation, one.around));
         output += '\n';
     }
     context.Out(output);

@@ -88,4 +88,30 @@ TEST(NotationReader, TextAsReadLeavesTheNotationOut) {
     for (const auto& [text, expected] : cases) EXPECT_EQ(Utf8(TextAsRead(Sjis(text))), expected) << text;
 }
 
+TEST(NotationReader, PositionAtTheEndOfATextBeforeABase) {
+    const struct {
+        const char* text;
+        CharClass run;
+        bool barOpen, atBar;
+    } cases[] = {
+        {"", CharClass::Other, false, false},
+        {"今日は", CharClass::Hiragana, false, false},
+        {"福沢諭吉", CharClass::Kanji, false, false},
+        {"東京《とうきょう》", CharClass::Other, false, false},
+        {"来た［＃「来た」に傍点］", CharClass::Other, false, false},
+        {"※［＃「てへん＋劣」、第3水準1-84-77］", CharClass::Kanji, false, false},
+        {"｜東京", CharClass::Kanji, true, false},
+        {"福沢諭吉｜", CharClass::Other, true, true},
+        {"｜東京\n", CharClass::Other, false, false},
+        {"前の行\r\n", CharClass::Other, false, false},
+        {"ウイスキー", CharClass::Katakana, false, false},
+    };
+    for (const auto& c : cases) {
+        ReaderPosition at = ReaderPositionAfter(Sjis(c.text));
+        EXPECT_EQ(at.run, c.run) << c.text;
+        EXPECT_EQ(at.barOpen, c.barOpen) << c.text;
+        EXPECT_EQ(at.atBar, c.atBar) << c.text;
+    }
+}
+
 }  // namespace

@@ -12,19 +12,12 @@
 #include <vector>
 
 #include "notation_reference.h"
+#include "notation_set_scope.h"
 #include "sjis_text.h"
 #include "text/codepage.h"
 #include "text/sjis.h"
 
 namespace {
-
-// Binds a set for one test and puts the default plain-text set back after it.
-struct NotationSetScope {
-    explicit NotationSetScope(bool html) { SelectNotationSet(html); }
-    ~NotationSetScope() { SelectNotationSet(false); }
-    NotationSetScope(const NotationSetScope&) = delete;
-    NotationSetScope& operator=(const NotationSetScope&) = delete;
-};
 
 // Readable form of a Shift-JIS text for failure messages.
 std::string Shown(std::string_view sjis) {
@@ -69,7 +62,8 @@ const Example kExamples[] = {
     {false, KindRuby, "東京へ", "とうきょう", "｜東京へ《とうきょう》"},
     {false, KindRuby, "カタカナ", "かたかな", "｜カタカナ《かたかな》"},
     {false, KindRuby, "a b", "えーびー", "｜a b《えーびー》"},
-    {false, KindRuby, " ab", "えーびー", " ab《えーびー》"},
+    // Without the text before, only a base all of the kanji class goes without ｜.
+    {false, KindRuby, " ab", "えーびー", "｜ ab《えーびー》"},
     {false, KindRuby, "漢か字", "かんじか", "漢《》か字《んじか》"},
     {false, KindRuby, "ひらがな", "ひらがな", "ひらがな《》"},
     {false, KindRuby, "", "", "《》"},
@@ -81,10 +75,10 @@ const Example kExamples[] = {
     {true, KindSideDots, "東京", "丸傍点", "<b>東京</b>"},
     {false, KindNote, "東京", "「%K」に「ママ」の注記", "東京［＃「東京」に「ママ」の注記］"},
     {false, KindNote, "東京", "100%%", "東京［＃100%］"},
-    {false, KindNote, "東京", "改ページ", "東京［＃改ページ］"},
+    {false, KindNote, "東京", "改ページ", "東京\r\n［＃改ページ］"},
     {true, KindNote, "東京", "改ページ", "東京<!-- 改ページ -->"},
     // Edge cases.
-    {false, KindRuby, "abc", "えー", "abc《えー》"},
+    {false, KindRuby, "abc", "えー", "｜abc《えー》"},
     {false, KindRuby, "読み", "", "｜読み《》"},
     {false, KindRuby, "ab ", "えー", "｜ab 《えー》"},
     {false, KindRuby, "漢カ字", "かんかじ", "｜漢カ字《かんかじ》"},
@@ -175,37 +169,77 @@ TEST(Notation, ReferenceAgreesWithWorkedRubyExamples) {
 // the result: narrowing a class, or widening it over its neighbours, changes
 // a row. The program and the reference must both give them.
 struct ClassEdge {
+    const char* before;  // the text before the key on its line; null: not known
     std::string key, reading, expected;  // Shift-JIS
 };
 
 std::vector<ClassEdge> ClassEdgeExamples() {
     return {
-        {Sjis("亜ぁ"), Sjis("あぁ"), Sjis("亜《あ》ぁ")},                      // ぁ 0x829F, first hiragana, separates
-        {Sjis("読んだ"), Sjis("よんだ"), Sjis("読《よ》んだ")},                 // ん 0x82F1, last hiragana
-        {Sjis("ァ"), Sjis("あ"), Sjis("｜ァ《あ》")},                           // ァ 0x8340, first katakana, asks for ｜
-        {Sjis("ヴ"), Sjis("ぶ"), Sjis("｜ヴ《ぶ》")},                           // ヴ 0x8394
-        {Sjis("三ヵ国"), Sjis("さんかこく"), Sjis("｜三ヵ国《さんかこく》")},   // ヵ 0x8395
-        {Sjis("一ヶ月"), Sjis("いっかげつ"), Sjis("｜一ヶ月《いっかげつ》")},   // ヶ 0x8396, last katakana
-        {Sjis("ー"), Sjis("ちょうおん"), Sjis("ー《ちょうおん》")},             // ー 0x815B is no kana
-        {Sjis("人々"), Sjis("ひとびと"), Sjis("人々《ひとびと》")},             // 々 0x8158 is no kana
-        // Unassigned codes just outside the kana ranges count as other characters.
-        {"\x82\x9E", Sjis("か"), "\x82\x9E" + Sjis("《か》")},  // the code below ぁ
-        {"\x82\xF2", Sjis("か"), "\x82\xF2" + Sjis("《か》")},  // the code above ん
-        {"\x83\x97", Sjis("か"), "\x83\x97" + Sjis("《か》")},  // the code above ヶ
+        {nullptr, Sjis("亜ぁ"), Sjis("あぁ"), Sjis("亜《あ》ぁ")},                      // ぁ 0x829F, first hiragana, separates
+        {nullptr, Sjis("読んだ"), Sjis("よんだ"), Sjis("読《よ》んだ")},                 // ん 0x82F1, last hiragana
+        {"漢", Sjis("ァ"), Sjis("あ"), Sjis("ァ《あ》")},                               // ァ 0x8340, first katakana
+        {"ア", Sjis("ァ"), Sjis("あ"), Sjis("｜ァ《あ》")},                             // ... of the class of ア
+        {nullptr, Sjis("ァ"), Sjis("あ"), Sjis("｜ァ《あ》")},                          // not known: no kanji, ｜
+        {"漢", Sjis("ヴ"), Sjis("ぶ"), Sjis("ヴ《ぶ》")},                               // ヴ 0x8394
+        {"漢", Sjis("三ヵ国"), Sjis("さんかこく"), Sjis("｜三ヵ国《さんかこく》")},     // ヵ 0x8395 is katakana
+        {nullptr, Sjis("一ヶ月"), Sjis("いっかげつ"), Sjis("一ヶ月《いっかげつ》")},    // ヶ 0x8396 reads as a kanji
+        {"漢", Sjis("ー"), Sjis("ちょうおん"), Sjis("ー《ちょうおん》")},               // ー 0x815B is katakana
+        {"ア", Sjis("ー"), Sjis("ちょうおん"), Sjis("｜ー《ちょうおん》")},
+        {nullptr, Sjis("人々"), Sjis("ひとびと"), Sjis("人々《ひとびと》")},             // 々 0x8158 reads as a kanji
+        {nullptr, Sjis("〆切"), Sjis("しめきり"), Sjis("〆切《しめきり》")},             // 〆 0x8159
+        {"※", Sjis("字"), Sjis("じ"), Sjis("｜字《じ》")},                              // ※ 0x81A6 stands for a kanji
+        // The iteration marks ゝ ゞ are hiragana (and separate), ヽ ヾ katakana.
+        {nullptr, Sjis("こゝろ"), Sjis("こころ"), Sjis("｜こゝろ《こころ》")},
+        {"心", Sjis("こゝろ"), Sjis("こころ"), Sjis("こゝろ《こころ》")},
+        {nullptr, Sjis("いすゞ"), Sjis("いすず"), Sjis("｜いすゞ《いすず》")},
+        {nullptr, Sjis("学問のすゝめ"), Sjis("がくもんのすゝめ"), Sjis("学問《がくもん》のすゝめ")},
+        {"漢", Sjis("ヽヾ"), Sjis("かが"), Sjis("ヽヾ《かが》")},
+        {"ア", Sjis("ヽヾ"), Sjis("かが"), Sjis("｜ヽヾ《かが》")},
+        // Letters and digits: full-width with Greek and Cyrillic, half-width apart.
+        {"漢", Sjis("ＣＤ"), Sjis("しーでぃー"), Sjis("ＣＤ《しーでぃー》")},
+        {"Ａ", Sjis("ＣＤ"), Sjis("しーでぃー"), Sjis("｜ＣＤ《しーでぃー》")},
+        {"α", Sjis("Ｘ"), Sjis("えっくす"), Sjis("｜Ｘ《えっくす》")},
+        {"Ａ", Sjis("cd"), Sjis("しーでぃー"), Sjis("cd《しーでぃー》")},
+        {"a", Sjis("cd"), Sjis("しーでぃー"), Sjis("｜cd《しーでぃー》")},
+        // Codes just outside the ranges: the one below ぁ does not separate, the
+        // one above ヶ is of no class.
+        {nullptr, Sjis("漢") + "\x82\x9E", Sjis("か") + "\x82\x9E", Sjis("｜漢") + "\x82\x9E" + Sjis("《か") + "\x82\x9E" + Sjis("》")},
+        {nullptr, Sjis("漢") + "\x82\xF2", Sjis("か") + "\x82\xF2", Sjis("｜漢") + "\x82\xF2" + Sjis("《か") + "\x82\xF2" + Sjis("》")},
+        {"漢", "\x83\x97", Sjis("か"), Sjis("｜") + "\x83\x97" + Sjis("《か》")},
         // 髙 0xFBFC, at the top of both byte ranges: read as two bytes, its
         // second byte would take the lead of い and hide the separator.
-        {"\xFB\xFC" + Sjis("い"), Sjis("たかい"), "\xFB\xFC" + Sjis("《たか》い")},  // 髙い → 髙《たか》い
+        {nullptr, "\xFB\xFC" + Sjis("い"), Sjis("たかい"), "\xFB\xFC" + Sjis("《たか》い")},  // 髙い → 髙《たか》い
         // 﨑 0xFAB1 weighs 4 like any kanji: with 2 the tie below would go to
         // the left occurrence, 﨑《あ》の子《ののあ》.
-        {"\xFA\xB1" + Sjis("の子"), Sjis("あのののあ"), "\xFA\xB1" + Sjis("《あの》の子《のあ》")},  // 﨑の子
+        {nullptr, "\xFA\xB1" + Sjis("の子"), Sjis("あのののあ"), "\xFA\xB1" + Sjis("《あの》の子《のあ》")},  // 﨑の子
     };
+}
+
+// What stands before a key for the reference: its own class of the last character.
+notation_reference::Before ReferenceBefore(const char* before) {
+    if (!before) return {};
+    std::string text = Sjis(before);
+    size_t last = 0;
+    for (size_t i = 0; i < text.size(); i += SjisCharLength(text, i)) last = i;
+    return {notation_reference::Before::Run,
+            text.empty() ? notation_reference::Cls::Other
+                         : notation_reference::ClassOf(notation_reference::CharCode(text, last))};
+}
+
+NotationContext BeforeContext(const char* before) {
+    NotationContext context;
+    if (before) {
+        context.beforeKnown = true;
+        context.before = Sjis(before);
+    }
+    return context;
 }
 
 TEST(Notation, CharacterClassEdges) {
     for (const ClassEdge& e : ClassEdgeExamples()) {
-        SCOPED_TRACE(Shown(e.key) + " / " + Shown(e.reading));
-        EXPECT_EQ(Shown(FormatEveryWay(KindRuby, e.key, e.reading)), Shown(e.expected));
-        EXPECT_EQ(Shown(ReferenceRuby(e.key, e.reading)), Shown(e.expected));
+        SCOPED_TRACE(std::string(e.before ? e.before : "(unknown)") + " | " + Shown(e.key) + " / " + Shown(e.reading));
+        EXPECT_EQ(Shown(FormatNotationString(KindRuby, e.key, e.reading, BeforeContext(e.before))), Shown(e.expected));
+        EXPECT_EQ(Shown(notation_reference::Ruby(e.key, e.reading, ReferenceBefore(e.before))), Shown(e.expected));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "base/ini_file.h"
 #include "base/keyboard_layout.h"
 #include "notation/notation.h"
+#include "sjis_text.h"
 #include "temp_folder.h"
 
 namespace {
@@ -65,11 +66,20 @@ TEST_F(SettingsTest, WithoutAFileEveryKeyTakesItsDefault) {
     EXPECT_EQ(settings.rubyDlgWidth, 0);
     EXPECT_EQ(settings.rubyDlgHeight, 0);
 
+    EXPECT_EQ(settings.barWhenUnknown, 0);
+
+    // Every style readers know, and one on the left of the text.
     std::vector<std::string> dots = Names(settings.sideDotList);
-    ASSERT_EQ(dots.size(), 8u);
+    ASSERT_EQ(dots.size(), 10u);
     EXPECT_EQ(dots.front(), kBouten);
-    EXPECT_EQ(dots.back(), kJanomeBouten);
-    EXPECT_EQ(Names(settings.sideLineList), std::vector<std::string>{kBousen});
+    EXPECT_EQ(dots[7], kJanomeBouten);
+    EXPECT_EQ(Utf8(dots[8]), "ばつ傍点");
+    EXPECT_EQ(Utf8(dots[9]), "左に傍点");
+    std::vector<std::string> lines = Names(settings.sideLineList);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines.front(), kBousen);
+    EXPECT_EQ(Utf8(lines[1]) + Utf8(lines[2]) + Utf8(lines[3]) + Utf8(lines[4]) + Utf8(lines[5]),
+              "二重傍線鎖線破線波線左に傍線");
     std::vector<std::string> notes = Names(settings.noteList);
     ASSERT_EQ(notes.size(), 9u);
     EXPECT_EQ(notes.front(), kKaiPage);
@@ -319,6 +329,69 @@ TEST_F(SettingsTest, DialogSizeAndDataFileAreWrittenAlone) {
     EXPECT_EQ(settings.rubyDlgWidth, 420);
     EXPECT_EQ(settings.rubyDlgHeight, -1);
     EXPECT_EQ(std::string(settings.dataFile), "C:\\dict\\\x95\x5C.tsv");
+}
+
+TEST_F(SettingsTest, BarWhenUnknownOneAloneAsksForTheBar) {
+    const struct {
+        const char* line;
+        int bar;
+    } cases[] = {{"BarWhenUnknown=1\r\n", 1}, {"BarWhenUnknown=0\r\n", 0}, {"BarWhenUnknown=2\r\n", 0},
+                 {"BarWhenUnknown=x\r\n", 0}, {"", 0}};
+    for (const auto& c : cases) {
+        LoadLines(c.line);
+        EXPECT_EQ(settings.barWhenUnknown, c.bar) << c.line;
+    }
+}
+
+// What the notation page saves is what the next start reads, lists whose
+// names have blanks or quotes at their ends included.
+TEST_F(SettingsTest, NotationSettingsSaveAndLoadBack) {
+    LoadLines("Title=\" - x\"\r\nMaxDataSave=500\r\n");
+    settings.rubyType = 1;
+    settings.barWhenUnknown = 1;
+    const std::vector<std::string> dots = {" a", Sjis("丸傍点"), "\"q\""};
+    ASSERT_EQ(CheckListNames(dots), ListProblem::None);
+    SetListNames(dots, settings.sideDotList);
+    SetListNames({Sjis("波線")}, settings.sideLineList);
+    SetListNames({Sjis("<地から２字上げ"), Sjis("改ページ")}, settings.noteList);
+    settings.maxStringLen = 120;
+    settings.maxDataSave = 20000;
+    ASSERT_TRUE(SaveNotationSettings(ini, settings));
+    Settings loaded;
+    LoadSettings(ini, folder.Dir(), loaded, block);
+    EXPECT_EQ(loaded.rubyType, 1);
+    EXPECT_TRUE(HtmlNotationSelected());
+    EXPECT_EQ(loaded.barWhenUnknown, 1);
+    EXPECT_EQ(Names(loaded.sideDotList), dots);
+    EXPECT_EQ(Names(loaded.sideLineList), std::vector<std::string>{Sjis("波線")});
+    EXPECT_EQ(Names(loaded.noteList), (std::vector<std::string>{Sjis("<地から２字上げ"), Sjis("改ページ")}));
+    EXPECT_EQ(loaded.maxStringLen, 120u);
+    EXPECT_EQ(loaded.maxDataSave, 20000u);
+    EXPECT_STREQ(block.title, " - x");  // the other keys stay
+    SelectNotationSet(false);
+}
+
+TEST(SettingsLists, NamesThatTheFileCannotKeepAreRefused) {
+    const struct {
+        std::vector<std::string> names;
+        ListProblem problem;
+    } cases[] = {
+        {{"a", "b"}, ListProblem::None},
+        {{}, ListProblem::None},
+        {{"a", ""}, ListProblem::EmptyName},
+        {{"a,b"}, ListProblem::Comma},
+        {{std::string(255, 'x')}, ListProblem::None},
+        {{std::string(256, 'x')}, ListProblem::TooLong},
+        {{std::string(127, 'x'), std::string(127, 'y')}, ListProblem::None},
+        {{std::string(127, 'x'), std::string(128, 'y')}, ListProblem::TooLong},
+        {{"a\r\nb"}, ListProblem::NotKept},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CheckListNames(c.names), c.problem) << c.names.size();
+    // The INI reader's bounds, for the settings sheet to use as they are.
+    EXPECT_EQ(CheckedMaxStringLen(19), 20u);
+    EXPECT_EQ(CheckedMaxStringLen(-1), 200u);
+    EXPECT_EQ(CheckedMaxDataSave(30001), 30000u);
+    EXPECT_EQ(CheckedMaxDataSave(77), 77u);
 }
 
 TEST_F(SettingsTest, SavesFailWithoutAFolder) {

@@ -19,8 +19,8 @@ void Write(FILE* stream, std::wstring_view text) {
 
 const wchar_t kUsage[] =
     L"usage: yomix_probe COMMAND [ARGS]\n"
-    L"  notepads | text [HWND] | settext TEXT [HWND] | select START END [HWND]\n"
-    L"  focus [HWND]   makes notepad the foreground window; prints its centre \"X Y\"\n"
+    L"  notepads | wordpads | text [HWND] | settext TEXT [HWND] | select START END [HWND]\n"
+    L"  focus [HWND]   makes notepad (or wordpad) the foreground window; prints its centre \"X Y\"\n"
     L"  wait-text TEXT SECONDS [HWND]   prints the epoch ms when the text first held TEXT\n"
     L"  clip-set-multi | clip-set-text TEXT | clip-text | clip-dump | clip-empty | clip-garbage KIND\n"
     L"  window-exists CLASS|TITLE | window-visible CLASS|TITLE | window-title CLASS|TITLE\n"

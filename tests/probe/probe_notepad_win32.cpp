@@ -2,20 +2,28 @@
 
 namespace {
 
-BOOL CALLBACK CollectNotepad(HWND window, LPARAM list) {
+struct ClassSearch {
+    const wchar_t* cls;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectByClass(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<ClassSearch*>(param);
     wchar_t cls[64] = L"";
     GetClassNameW(window, cls, 64);
-    if (lstrcmpW(cls, L"Notepad") == 0) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    if (lstrcmpW(cls, search->cls) == 0) search->found.push_back(window);
     return TRUE;
+}
+
+std::vector<HWND> TopWindowsOfClass(const wchar_t* cls) {
+    ClassSearch search{cls, {}};
+    EnumWindows(CollectByClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 }  // namespace
 
-std::vector<HWND> NotepadWindows() {
-    std::vector<HWND> found;
-    EnumWindows(CollectNotepad, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
+std::vector<HWND> NotepadWindows() { return TopWindowsOfClass(L"Notepad"); }
 
 HWND PickNotepad(const Args& args, size_t index) {
     if (index < args.size()) return ParseHandle(args[index]);
@@ -23,11 +31,17 @@ HWND PickNotepad(const Args& args, size_t index) {
     return all.empty() ? nullptr : all.front();
 }
 
-HWND NotepadEdit(HWND notepad) { return notepad ? FindWindowExW(notepad, nullptr, L"Edit", nullptr) : nullptr; }
+// Notepad's edit control, or Wordpad's rich edit control.
+HWND NotepadEdit(HWND notepad) {
+    if (!notepad) return nullptr;
+    for (const wchar_t* cls : {L"Edit", L"RICHEDIT50W", L"RichEdit20W"})
+        if (HWND edit = FindWindowExW(notepad, nullptr, cls, nullptr)) return edit;
+    return nullptr;
+}
 
 int NotepadCommand(const std::wstring& name, const Args& args) {
-    if (name == L"notepads") {
-        std::vector<HWND> all = NotepadWindows();
+    if (name == L"notepads" || name == L"wordpads") {
+        std::vector<HWND> all = name == L"notepads" ? NotepadWindows() : TopWindowsOfClass(L"WORDPADTOP");
         for (HWND window : all) PrintLine(HexHandle(window));
         return all.empty() ? ProbeNo : ProbeOk;
     }

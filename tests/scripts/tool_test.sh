@@ -120,22 +120,47 @@ HTML side dots ignore the annotation|--html --kind sidedots 東京 丸傍点|<b>
 HTML side lines|--kind sidelines --html 東京 傍線|<u>東京</u>
 HTML note|--html --kind note 東京 改ページ|東京<!-- 改ページ -->
 options after the operands|読む よむ --html|<ruby><rb>読</rb><rp>（</rp><rt>よ</rt><rp>）</rp></ruby>む
-a key that starts with a dash after --|-- -x えっくす|-x《えっくす》
+a key that starts with a dash after --|-- -x えっくす|｜-x《えっくす》
+after a kanji the base gets its bar|--before 福沢諭吉 記 しるす|｜記《しるす》
+after kana it needs none|--before 今日は 漢字 かんじ|漢字《かんじ》
+at the start of the line a katakana key needs none|--before '' カタカナ かたかな|カタカナ《かたかな》
+text before unknown: the key decides|カタカナ かたかな|｜カタカナ《かたかな》
+text before unknown, --bar always|--bar always 記 しるす|｜記《しるす》
+text before unknown, --bar needed|--bar=needed 記 しるす|記《しるす》
+--before wins over --bar|--bar always --before は 記 しるす|記《しるす》
+a key mixing digits and kanji keeps its whole base|--before は ３人 さんにん|｜３人《さんにん》
+side dots quote the key as read|--kind sidedots 来《き》た 白丸傍点|来《き》た［＃「来た」に白丸傍点］
+a side style on the left|--kind sidelines 東京 左に傍線|東京［＃「東京」の左に傍線］
+地付き stands before its text|--kind note （この日記終り） 地付き|［＃地付き］（この日記終り）
+HTML escapes the key|--html 'A&B<C' えー|<ruby><rb>A&amp;B&lt;C</rb><rp>（</rp><rt>えー</rt><rp>）</rp></ruby>
 EOF
+
+run format --kind note 了 改ページ
+printf '了\r\n［＃改ページ］\n' >"$work/want"
+same "format: 改ページ on a line of its own (CR LF, as pasted)" "$work/out" "$work/want"
+run format --before 'café' 記 しるす
+expect "format: a --before text without a cp932 form is an error" 2 "" "--before TEXT holds U+00E9"
 
 run format 読む よむ
 printf '読《よ》む\n' >"$work/want"
 same "format prints the result and one LF" "$work/out" "$work/want"
 
 printf '読む\tよむ\r\n日の出\tひので\n東京\n\tかな\n\n振仮名\tふり\tがな\n一つ一つ\tひとつひとつ' >"$work/batch"
-printf '%s\n' '読《よ》む' '日《ひ》の出《で》' '東京《》' '《かな》' '《》' '振仮名《ふり	がな》' \
+printf '%s\n' '読《よ》む' '日《ひ》の出《で》' '東京《》' '《かな》' '《》' '振仮名《ふり》' \
     '一《ひと》つ一《ひと》つ' >"$work/batch.want"
 stdin=$work/batch run format --batch
-same "format --batch: CR LF and LF lines, no tab, empty fields, a last line without LF" "$work/out" "$work/batch.want"
+same "format --batch: CR LF and LF lines, no tab, empty fields, a third field, a last line without LF" "$work/out" "$work/batch.want"
+
+# A third field is the text before the key; empty, the key starts the line.
+printf '記\tしるす\t福沢諭吉\n記\tしるす\t\n記\tしるす\nカナ\tかな\t\n' >"$work/batch3"
+stdin=$work/batch3 run format --batch
+expect "format --batch: the third field is the text before" 0 "$(printf '%s\n' '｜記《しるす》' '記《しるす》' '記《しるす》' 'カナ《かな》')"
+stdin=$work/batch3 run format --batch --bar always
+expect "format --batch --bar always: lines of two fields" 0 "$(printf '%s\n' '｜記《しるす》' '記《しるす》' '｜記《しるす》' 'カナ《かな》')"
 
 stdin=$work/batch run format --batch --html --kind note
 expect "format --batch --html --kind note: one result per line" 0 "$(printf '%s\n' '読む<!-- よむ -->' \
-    '日の出<!-- ひので -->' '東京<!--  -->' '<!-- かな -->' '<!--  -->' '振仮名<!-- ふり	がな -->' \
+    '日の出<!-- ひので -->' '東京<!--  -->' '<!-- かな -->' '<!--  -->' '振仮名<!-- ふり -->' \
     '一つ一つ<!-- ひとつひとつ -->')"
 
 : >"$work/empty"
@@ -181,6 +206,9 @@ option of another command|list --html x.tsv
 add option on lookup|lookup --replace x.tsv a
 number that is not one|--max-string-len 5x list x.tsv
 flag with a value|format --html=1 a b
+unknown bar rule|format --bar sometimes a b
+before with batch|format --batch --before x
+before on another command|list --before x x.tsv
 EOF
 run --help
 if [ "$rc" = 0 ] && [[ "$out" == *"usage: yomix-tool"* ]]; then pass "--help prints the usage on stdout"; else fail "--help" "exit $rc"; fi
@@ -286,6 +314,12 @@ run lookup "$work/dict.tsv" 読む --html
 expect "lookup --html: the HTML set" 0 "<ruby><rb>読</rb><rp>（</rp><rt>よ</rt><rp>）</rp></ruby>む"
 run lookup "$work/dict.tsv" 直接
 expect "lookup: the direct-output flag alone still pastes at once" 0 "直接《ちょくせつ》"
+run lookup --before 東京 "$work/dict.tsv" 漢字
+expect "lookup --before: after a kanji the base gets its bar" 0 "｜漢字《かんじ》"
+run lookup --before 今日は --bar always "$work/dict.tsv" 漢字
+expect "lookup --before: after kana none, whatever --bar" 0 "漢字《かんじ》"
+run lookup --bar always "$work/dict.tsv" 漢字
+expect "lookup --bar always: the text before unknown" 0 "｜漢字《かんじ》"
 run lookup "$work/dict.tsv" 毎回
 expect "lookup: the every-time flag opens the dialog (exit 3)" 3 "" "asks every time"
 run lookup "$work/dict.tsv" 両方
@@ -301,7 +335,7 @@ expect "lookup: a selection that starts with a line break is an empty key" 3 ""
 run --max-string-len 20 lookup "$work/dict.tsv" "${one_to_ten}百"
 expect "lookup: the key is cut to --max-string-len bytes" 0 "$one_to_ten《いちからじゅう》"
 run --max-string-len 20 lookup "$work/dict.tsv" "a${one_to_ten}"
-expect "lookup: the cut never splits a double-byte character (19 bytes)" 0 "a一二三四五六七八九《えーいちからく》"
+expect "lookup: the cut never splits a double-byte character (19 bytes)" 0 "｜a一二三四五六七八九《えーいちからく》"
 run lookup "$work/dict.tsv" "a${one_to_ten}"
 expect "lookup: with the default 50 bytes the same key is not cut" 3 ""
 run lookup "$work/text.tsv" 漢字

@@ -78,8 +78,9 @@ private:
 // main window's commands run it.
 class OpenDialog {
 public:
-    OpenDialog(Entry* entry, HWND target, int newEntry, HWND owner = nullptr) {
+    OpenDialog(Entry* entry, HWND target, int newEntry, HWND owner = nullptr, const NotationContext& context = {}) {
         job_.entry = entry;
+        job_.context = context;
         job_.targetWindow = target;
         job_.ownerWindow = target ? owner : nullptr;
         job_.newEntry = newEntry;
@@ -280,7 +281,7 @@ TEST_F(RubyDialogTest, PreviewFollowsTheKind) {
     const Step steps[] = {
         {KindSideDots, L"傍点入力", L"傍点の種類(&R)", IDC_RUBY_CHOICE, L"読む［＃「読む」に傍点］"},
         {KindSideLines, L"傍線入力", L"傍線の種類(&R)", IDC_RUBY_CHOICE, L"読む［＃「読む」に傍線］"},
-        {KindNote, L"注記入力", L"注記文字列(&R)", IDC_RUBY_TEXT, L"読む［＃改ページ］"},
+        {KindNote, L"注記入力", L"注記文字列(&R)", IDC_RUBY_TEXT, L"読む\r\n［＃改ページ］"},
         {KindRuby, L"ルビ入力", L"ルビ文字列(&R)", IDC_RUBY_TEXT, L"読《よ》む"},
     };
     for (const Step& s : steps) {
@@ -356,11 +357,68 @@ TEST_F(RubyDialogTest, DirectOutputShowsTheAnnotationItself) {
     EXPECT_EQ(d.Text(IDC_RUBY_TEXT), L"よ");
     d.Command(KindNote, 1);
     EXPECT_FALSE(IsWindowEnabled(d.Item(IDC_RUBY_DIRECT)));
-    EXPECT_EQ(d.Text(IDC_RUBY_PREVIEW), L"読［＃改ページ］む");
+    EXPECT_EQ(d.Text(IDC_RUBY_PREVIEW), L"読\r\n［＃改ページ］\r\nむ");  // the page break on a line of its own
     CheckDlgButton(d.get(), IDC_RUBY_DIRECT, BST_UNCHECKED);
     d.Command(KindRuby, 1);
     d.Command(IDC_RUBY_DIRECT, BN_CLICKED);
     EXPECT_EQ(d.Text(IDC_RUBY_PREVIEW), L"読《よ》む");
+}
+
+NotationContext TextBefore(const wchar_t* before) {
+    NotationContext context;
+    context.beforeKnown = before != nullptr;
+    if (before) context.before = S(before);
+    return context;
+}
+
+// The ｜ box shows whether the first base gets ｜, from the text before the
+// selection or the rule for an unknown one, and changes it for this
+// conversion where that changes the result.
+TEST_F(RubyDialogTest, BarBoxFollowsTheTextBeforeAndCanBeChanged) {
+    const struct {
+        const wchar_t* key;
+        const wchar_t* reading;
+        const wchar_t* before;  // null: not known
+        int barWhenUnknown;
+        const wchar_t* preview;
+        bool checked, enabled;
+        const wchar_t* toggled;
+    } cases[] = {
+        {L"記", L"しるす", L"福沢諭吉", 0, L"｜記《しるす》", true, true, L"記《しるす》"},
+        {L"記", L"しるす", L"今日は", 0, L"記《しるす》", false, true, L"｜記《しるす》"},
+        {L"記", L"しるす", nullptr, 0, L"記《しるす》", false, true, L"｜記《しるす》"},
+        {L"記", L"しるす", nullptr, 1, L"｜記《しるす》", true, true, L"記《しるす》"},
+        // A key that needs ｜ whatever stands before it.
+        {L"３人", L"さんにん", L"今日は", 0, L"｜３人《さんにん》", true, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        NotationContext context = TextBefore(c.before);
+        context.unknownBefore = c.barWhenUnknown ? BarRule::Always : BarRule::Needed;
+        OpenDialog d(NewEntry(c.key, c.reading), Target(), 0, nullptr, context);
+        ASSERT_TRUE(d.get());
+        SCOPED_TRACE(std::wstring(c.key) + L" after " + (c.before ? c.before : L"(unknown)"));
+        EXPECT_EQ(d.Text(IDC_RUBY_PREVIEW), c.preview);
+        EXPECT_EQ(IsDlgButtonChecked(d.get(), IDC_RUBY_BAR) == BST_CHECKED, c.checked);
+        EXPECT_EQ(IsWindowEnabled(d.Item(IDC_RUBY_BAR)) != FALSE, c.enabled);
+        if (!c.toggled) continue;
+        CheckDlgButton(d.get(), IDC_RUBY_BAR, c.checked ? BST_UNCHECKED : BST_CHECKED);
+        d.Command(IDC_RUBY_BAR, BN_CLICKED);
+        EXPECT_EQ(d.Text(IDC_RUBY_PREVIEW), c.toggled);
+        // The choice stays while the reading changes, and is what OK pastes.
+        d.Type(IDC_RUBY_TEXT, L"き");
+        d.Press(IDOK);
+        ASSERT_TRUE(d.Closed());
+        EXPECT_EQ(d.Output(), std::wstring(c.toggled).replace(std::wstring(c.toggled).find(c.reading),
+                                                              wcslen(c.reading), L"き"));
+    }
+    // Other kinds and the dialog of the main window's commands have no choice.
+    {
+        OpenDialog other(NewEntry(L"記", L"しるす"), Target(), 0, nullptr, TextBefore(L"福沢諭吉"));
+        other.Command(KindSideDots, 1);
+        EXPECT_FALSE(IsWindowEnabled(other.Item(IDC_RUBY_BAR)));
+    }
+    OpenDialog entry(NewEntry(L"記", L"しるす"), nullptr, 0);
+    EXPECT_FALSE(IsWindowEnabled(entry.Item(IDC_RUBY_BAR)));
 }
 
 TEST_F(RubyDialogTest, HtmlSideDotsTakeNoAnnotation) {

@@ -17,6 +17,8 @@
 #include "base/app_state_win32.h"
 #include "base/filesys.h"
 #include "base/ini_file.h"
+#include "notation/notation.h"
+#include "settings/notation_page.h"
 #include "app/main_window_win32.h"
 #include "base/dpi_win32.h"
 #include "res/key_chooser_ids.h"
@@ -37,6 +39,7 @@ using shelltest::TestWindow;
 
 constexpr int kKeysPage = 0;
 constexpr int kEditorPage = 1;
+constexpr int kNotationPage = 2;
 
 // The owner asks the sheet for itself on this message and answers its result.
 constexpr UINT kAskForSheet = WM_APP + 1;
@@ -63,6 +66,7 @@ void ExpectSameSettings(const Settings& a, const Settings& b) {
     EXPECT_EQ(std::memcmp(a.sideLineList, b.sideLineList, sizeof a.sideLineList), 0);
     EXPECT_EQ(std::memcmp(a.noteList, b.noteList, sizeof a.noteList), 0);
     EXPECT_EQ(a.rubyType, b.rubyType);
+    EXPECT_EQ(a.barWhenUnknown, b.barWhenUnknown);
     EXPECT_STREQ(a.dataFile, b.dataFile);
     EXPECT_EQ(a.getKeyString, b.getKeyString);
     EXPECT_EQ(a.rubyDlgWidth, b.rubyDlgWidth);
@@ -670,6 +674,135 @@ TEST_F(SettingsSheetTest, FirstStartWelcomesAndKeyFieldsWriteKeysAsMenusDo) {
         EXPECT_EQ(d.Text(kKeysPage, IDC_KEYS_INTRO), L"テキストエディタで語を選んで変換実行キーを押すと、ルビを付けて貼り付けます。");
         EXPECT_TRUE(d.PressCancel());
     });
+}
+
+std::vector<std::wstring> ListedNames(const SheetDriver& d) {
+    HWND box = d.Control(kNotationPage, IDC_NOTATION_NAMES);
+    std::vector<std::wstring> names;
+    for (LRESULT i = 0, n = SendMessageW(box, LB_GETCOUNT, 0, 0); i < n; ++i) {
+        wchar_t text[300] = {};
+        SendMessageW(box, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        names.emplace_back(text);
+    }
+    return names;
+}
+
+std::vector<std::wstring> NamesOf(const char* list) {
+    std::vector<std::wstring> names;
+    for (std::string_view name : ListNames(list)) names.push_back(ToWide(name));
+    return names;
+}
+
+// A click on one of the page's buttons or a choice in one of its lists, as
+// the user makes it. With a box expected, waits for the "Yomix" message box,
+// reads its texts and closes it; without, there must be none.
+SeenBox Click(const SheetDriver& d, int id, int code = BN_CLICKED, bool box = false) {
+    SeenBox seen;
+    HWND control = d.Control(kNotationPage, id);
+    PostMessageW(d.Page(kNotationPage), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
+    DWORD thread = GetWindowThreadProcessId(d.sheet(), nullptr);
+    HWND shown = nullptr;
+    if (box) d.WaitUntil([&] { return (shown = sheettest::FindThreadWindow(thread, L"#32770", L"Yomix")) != nullptr; });
+    d.Sync();
+    if (!box) shown = sheettest::FindThreadWindow(thread, L"#32770", L"Yomix");
+    if (!shown) return seen;
+    seen.seen = true;
+    for (HWND child = GetWindow(shown, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        seen.texts.push_back(GetWindowTextWide(child));
+    PostMessageW(shown, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(shown, IDOK)));
+    d.WaitUntil([&] { return !IsWindow(shown); });
+    d.Sync();
+    return seen;
+}
+
+void SelectItem(const SheetDriver& d, int id, int index) {
+    bool list = id == IDC_NOTATION_NAMES;
+    SendMessageW(d.Control(kNotationPage, id), list ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    Click(d, id, list ? LBN_SELCHANGE : CBN_SELCHANGE);
+}
+
+TEST_F(SettingsSheetTest, NotationPageEditsTheListsAndStoresEverythingOnOk) {
+    ini_.Write("[Application]\r\nMaxStringLen=80\r\nMaxDataSave=500\r\n");
+    SetListNames({Sjis(L"傍点"), Sjis(L"丸傍点")}, g_settings.sideDotList);
+    SetListNames({Sjis(L"傍線")}, g_settings.sideLineList);
+    SetListNames({Sjis(L"改ページ")}, g_settings.noteList);
+    int result = RunSheet(owner(), [&](SheetDriver& d) {
+        d.SelectPage(kNotationPage);
+        ASSERT_TRUE(d.Page(kNotationPage));
+        EXPECT_EQ(SendMessageW(d.Control(kNotationPage, IDC_NOTATION_FORMAT), CB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(SendMessageW(d.Control(kNotationPage, IDC_NOTATION_BAR), CB_GETCURSEL, 0, 0), 0);
+        // The limits as the next start reads them.
+        EXPECT_EQ(d.Text(kNotationPage, IDC_NOTATION_MAX_LEN), L"80");
+        EXPECT_EQ(d.Text(kNotationPage, IDC_NOTATION_MAX_ENTRIES), L"500");
+        EXPECT_EQ(ListedNames(d), (std::vector<std::wstring>{L"傍点", L"丸傍点"}));
+        EXPECT_FALSE(d.Enabled(kNotationPage, IDC_NOTATION_UP));
+
+        // A new name goes after the selected one; names move and go.
+        d.SetText(kNotationPage, IDC_NOTATION_NEW_NAME, L"ばつ傍点");
+        EXPECT_FALSE(Click(d, IDC_NOTATION_ADD).seen);
+        EXPECT_EQ(ListedNames(d), (std::vector<std::wstring>{L"傍点", L"ばつ傍点", L"丸傍点"}));
+        EXPECT_EQ(d.Text(kNotationPage, IDC_NOTATION_NEW_NAME), L"");
+        Click(d, IDC_NOTATION_DOWN);
+        EXPECT_EQ(ListedNames(d), (std::vector<std::wstring>{L"傍点", L"丸傍点", L"ばつ傍点"}));
+        EXPECT_FALSE(d.Enabled(kNotationPage, IDC_NOTATION_DOWN));
+        SelectItem(d, IDC_NOTATION_NAMES, 0);
+        Click(d, IDC_NOTATION_REMOVE);
+        EXPECT_EQ(ListedNames(d), (std::vector<std::wstring>{L"丸傍点", L"ばつ傍点"}));
+
+        // A name the INI file could not keep is refused at once.
+        d.SetText(kNotationPage, IDC_NOTATION_NEW_NAME, L"白,黒");
+        SeenBox comma = Click(d, IDC_NOTATION_ADD, BN_CLICKED, true);
+        ASSERT_TRUE(comma.seen);
+        EXPECT_NE(std::find(comma.texts.begin(), comma.texts.end(), L"名前にコンマ（,）は使えません。"), comma.texts.end());
+        EXPECT_EQ(ListedNames(d).size(), 2u);
+        d.SetText(kNotationPage, IDC_NOTATION_NEW_NAME, std::wstring(130, L'点'));
+        EXPECT_TRUE(Click(d, IDC_NOTATION_ADD, BN_CLICKED, true).seen);  // 260 bytes
+
+        SelectItem(d, IDC_NOTATION_LIST, ListNotes);
+        EXPECT_EQ(ListedNames(d), std::vector<std::wstring>{L"改ページ"});
+        d.SetText(kNotationPage, IDC_NOTATION_NEW_NAME, L"<地から２字上げ");
+        Click(d, IDC_NOTATION_ADD);
+        SendMessageW(d.Control(kNotationPage, IDC_NOTATION_FORMAT), CB_SETCURSEL, 1, 0);
+        SendMessageW(d.Control(kNotationPage, IDC_NOTATION_BAR), CB_SETCURSEL, 1, 0);
+        d.SetText(kNotationPage, IDC_NOTATION_MAX_LEN, L"120");
+        EXPECT_TRUE(d.PressOk());
+    });
+    EXPECT_NE(result, 0);
+    // At once: the format, the rule and the lists.
+    EXPECT_EQ(g_settings.rubyType, 1);
+    EXPECT_TRUE(HtmlNotationSelected());
+    EXPECT_EQ(g_settings.barWhenUnknown, 1);
+    EXPECT_EQ(NamesOf(g_settings.sideDotList), (std::vector<std::wstring>{L"丸傍点", L"ばつ傍点"}));
+    EXPECT_EQ(NamesOf(g_settings.sideLineList), std::vector<std::wstring>{L"傍線"});
+    EXPECT_EQ(NamesOf(g_settings.noteList), (std::vector<std::wstring>{L"改ページ", L"<地から２字上げ"}));
+    // The limits at the next start only.
+    EXPECT_EQ(g_settings.maxStringLen, 50u);
+    EXPECT_EQ(ini_.Int("MaxStringLen"), 120);
+    EXPECT_EQ(ini_.Int("MaxDataSave"), 500);
+    EXPECT_EQ(ini_.Int("RubyType"), 1);
+    EXPECT_EQ(ini_.Int("BarWhenUnknown"), 1);
+    EXPECT_EQ(ToWide(ini_.String("SideDotList")), L"丸傍点,ばつ傍点");
+    EXPECT_EQ(ToWide(ini_.String("NoteList")), L"改ページ,<地から２字上げ");
+    SelectNotationSet(false);
+}
+
+TEST_F(SettingsSheetTest, NotationPageRefusesLimitsTheIniReaderWouldChange) {
+    int result = RunSheet(owner(), [&](SheetDriver& d) {
+        d.SelectPage(kNotationPage);
+        HWND length = d.Control(kNotationPage, IDC_NOTATION_MAX_LEN);
+        HWND entries = d.Control(kNotationPage, IDC_NOTATION_MAX_ENTRIES);
+        d.SetText(kNotationPage, IDC_NOTATION_MAX_LEN, L"500");
+        ExpectRefused(d, L"文字列の長さは 20 から 200 までです。", length, kNotationPage, "too long");
+        EXPECT_EQ(d.Text(kNotationPage, IDC_NOTATION_MAX_LEN), L"200");
+        d.SetText(kNotationPage, IDC_NOTATION_MAX_ENTRIES, L"");
+        ExpectRefused(d, L"辞書の項目数が未入力です。", entries, kNotationPage, "empty");
+        d.SetText(kNotationPage, IDC_NOTATION_MAX_ENTRIES, L"9");
+        ExpectRefused(d, L"辞書の項目数は 10 から 30000 までです。", entries, kNotationPage, "too few");
+        EXPECT_EQ(d.Text(kNotationPage, IDC_NOTATION_MAX_ENTRIES), L"10");
+        EXPECT_TRUE(d.PressCancel());
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ini_.Int("MaxDataSave"), -12345);  // nothing written
 }
 
 // Run once more at 150 % by the test script.

@@ -36,8 +36,11 @@
 #   e2e_start_notepad [FILE]
 #       Starts Wine's notepad (on FILE, whose name then shows in its title);
 #       E2E_NOTEPAD is the handle of its window once it can take text.
+#   e2e_start_wordpad [FILE]
+#       The same with Wine's Wordpad, whose text is a rich edit control;
+#       E2E_NOTEPAD is its window, which the probe's notepad commands take.
 #   e2e_stop_notepads
-#       Ends every notepad started so far.
+#       Ends every notepad and Wordpad started so far.
 #   probe ARGS...
 #       Runs yomix_probe (see its usage); prints UTF-8.
 #   e2e_focus HWND
@@ -160,17 +163,19 @@ e2e_until() {
 }
 
 E2E_NOTEPADS=()
-e2e_start_notepad() {
-    local before after hwnd log
-    before=$(probe notepads | sort)
-    log=$YOMIX_ROOT/build/e2e/notepad-${#E2E_NOTEPADS[@]}.log
+# e2e_start_editor notepads|wordpads PROGRAM [FILE]
+e2e_start_editor() {
+    local list=$1 program=$2 before after hwnd log
+    shift 2
+    before=$(probe "$list" | sort)
+    log=$YOMIX_ROOT/build/e2e/editor-${#E2E_NOTEPADS[@]}.log
     if [ -n "${1:-}" ]; then
-        yx_wine_bg "$E2E_LANG" "$log" notepad "$(yx_winpath "$1")"
+        yx_wine_bg "$E2E_LANG" "$log" "$program" "$(yx_winpath "$1")"
     else
-        yx_wine_bg "$E2E_LANG" "$log" notepad
+        yx_wine_bg "$E2E_LANG" "$log" "$program"
     fi
     for _ in $(seq 150); do
-        after=$(probe notepads | sort)
+        after=$(probe "$list" | sort)
         hwnd=$(comm -13 <(printf '%s\n' "$before") <(printf '%s\n' "$after") | head -n 1)
         if [ -n "$hwnd" ] && probe text "$hwnd" >/dev/null; then
             # shellcheck disable=SC2034 # read by the scripts that source this file
@@ -180,9 +185,12 @@ e2e_start_notepad() {
         fi
         sleep 0.2
     done
-    echo "e2e: notepad did not start" >&2
+    echo "e2e: $program did not start" >&2
     return 1
 }
+
+e2e_start_notepad() { e2e_start_editor notepads notepad "$@"; }
+e2e_start_wordpad() { e2e_start_editor wordpads 'C:\Program Files\Windows NT\Accessories\wordpad.exe' "$@"; }
 
 e2e_stop_notepads() {
     local hwnd
