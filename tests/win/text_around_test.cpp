@@ -171,7 +171,9 @@ TEST(TextAround, AWindowWithoutTextCannotSay) {
         TextControl control(L"STATIC", L"福沢諭吉記", 0, 0, 0, stall);
         ASSERT_TRUE(control.window());
         TextAround around = ReadTextAround(control.window(), kBudget);
-        if (stall) EXPECT_FALSE(control.answering());
+        if (stall) {
+            EXPECT_FALSE(control.answering());
+        }
         EXPECT_FALSE(around.beforeKnown);
         EXPECT_FALSE(around.afterKnown);
     }
