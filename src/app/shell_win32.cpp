@@ -103,7 +103,6 @@ void RunWithMainWindow(HINSTANCE instance) {
         DestroyMainWindow();
         return;
     }
-    RemoveLeftoverTempFiles(g_app.store->FileName());
     RefillList(false);
     AddTrayIcon();
     YX_InstallHook();

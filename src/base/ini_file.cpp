@@ -202,6 +202,18 @@ bool IniLoad(std::string_view path, IniDocument& doc) {
 }
 
 bool IniSave(std::string_view path, const IniDocument& doc) {
+    // A replace would go past a read-only file's mark (some systems' replace
+    // does), so a file its owner made read-only is refused first.
+    SysOpenError why = SysOpenError::None;
+    if (SysFile* f = OpenExistingShared(path, &why)) {
+        SysFileInfo info;
+        bool known = GetSysFileInfo(f, info);
+        CloseSysFile(f);
+        if (known && info.notWritable) {
+            SetSysLastError(info.notWritable);
+            return false;
+        }
+    }
     std::string tempName;
     SysFileGuard temp(CreateTempFile(FolderOf(path), tempName));
     if (!temp.f) return false;

@@ -25,7 +25,8 @@ bool IniLoad(std::string_view path, IniDocument& doc);
 // Writes the document to path through a new temporary file in the same folder
 // that then replaces the old file in one step, so the file is never left half
 // written. While another program holds the old file open so that it cannot be
-// replaced, the replacing is tried again for about two seconds. False when
+// replaced, the replacing is tried again for about two seconds. A read-only
+// file is not replaced (SysLastError is SysErrorReadOnly). False when
 // anything fails; the old file is then untouched.
 bool IniSave(std::string_view path, const IniDocument& doc);
 

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "base/filesys.h"
-#include "tool/row_check.h"
 #include "tool/tool_commands.h"
 #include "tool/tool_store.h"
 
@@ -37,24 +35,6 @@ bool FitsRow(ToolContext& context, const std::string& text, const char* what, bo
     return true;
 }
 
-// The store keeps at most --max-entries rows and saves no more. When the file
-// holds more good rows than that (it was made with a larger MaxDataSave),
-// saving would drop the rest, so the command stops instead. The rows are
-// counted as they are read, never held.
-bool NoRowsLeftUnread(ToolContext& context, ToolStore& store, const std::string& path) {
-    if (store->Count() < context.options.maxEntries || !store.HeldFile()) return true;
-    size_t good = 0;
-    if (!RewindSysFile(store.HeldFile())) return true;
-    CheckDataRows(store.HeldFile(), context.options.maxStringLen, UINT32_MAX, [&](const CheckedLine& line) {
-        if (line.verdict == RowVerdict::Accepted) ++good;
-    });
-    if (good <= context.options.maxEntries) return true;
-    context.Err(context.ShownPath(path) + " holds " + std::to_string(good) + " entries, more than --max-entries " +
-                std::to_string(context.options.maxEntries) +
-                "; saving would drop the rest (give the program's MaxDataSave as --max-entries)\n");
-    return false;
-}
-
 }  // namespace
 
 int RunAdd(ToolContext& context) {
@@ -77,7 +57,7 @@ int RunAdd(ToolContext& context) {
     // The file stays locked from before it is read until it is replaced, so
     // that another writer waits rather than loses its change or this one.
     ToolStore store(context);
-    if (!store.Load(path, ToolStore::Hold::Exclusive) || !NoRowsLeftUnread(context, store, path)) return ExitFailed;
+    if (!store.Load(path, ToolStore::Hold::Exclusive)) return ExitFailed;
     const Entry* existing = store->Find(key.c_str(), false);
     if (existing && !options.replace) {
         context.ErrSjis(KeyExistsMessage);
@@ -95,9 +75,11 @@ int RunAdd(ToolContext& context) {
     // A new key goes first; a replaced one keeps its place in the list.
     if (store->Add(entry, true, false) && store->Count() > options.maxEntries) {
         // One entry leaves for each new one once the dictionary is full.
+        // While the file keeps entries beyond the limit, this one joins them.
         Entry* oldest = store->Tail();
         context.Err("the dictionary is full at " + std::to_string(options.maxEntries) +
-                    " entries; its least recently used entry \"" + context.Shown(oldest->key) + "\" goes\n");
+                    " entries; its least recently used entry \"" + context.Shown(oldest->key) + "\" " +
+                    (store->fileState.keptRows ? "joins those kept beyond the limit" : "goes") + "\n");
         store->Remove(oldest);
     }
     return store.Save() ? ExitDone : ExitFailed;
@@ -110,7 +92,7 @@ int RunRemove(ToolContext& context) {
         return ExitUsage;
     }
     ToolStore store(context);
-    if (!store.Load(path, ToolStore::Hold::Exclusive) || !NoRowsLeftUnread(context, store, path)) return ExitFailed;
+    if (!store.Load(path, ToolStore::Hold::Exclusive)) return ExitFailed;
     Entry* entry = store->Find(key.c_str(), false);
     if (!entry) {
         context.Err("no entry has the key \"" + context.Shown(key) + "\"\n");
