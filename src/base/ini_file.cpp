@@ -232,6 +232,10 @@ std::string IniGetString(const IniDocument& doc, const char* section, const char
     return std::string(value.substr(0, SjisCutLength(value, bufferSize - 1)));
 }
 
+bool IniHasKey(const IniDocument& doc, const char* section, const char* key) {
+    return FindKey(doc.text, section, key).keyFound;
+}
+
 int IniGetInt(const IniDocument& doc, const char* section, const char* key, int defaultValue) {
     KeyPlace place = FindKey(doc.text, section, key);
     if (!place.keyFound) return defaultValue;

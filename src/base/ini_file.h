@@ -37,6 +37,9 @@ bool IniSave(std::string_view path, const IniDocument& doc);
 std::string IniGetString(const IniDocument& doc, const char* section, const char* key, const char* defaultValue,
                          size_t bufferSize);
 
+// Whether section has the key (with any value, an empty one too).
+bool IniHasKey(const IniDocument& doc, const char* section, const char* key);
+
 // The key's value as an integer: defaultValue when the key is absent; else
 // the value as IniGetString gives it (blanks and one pair of quotes gone),
 // an optional sign, then decimal digits or "0x" followed by hexadecimal

@@ -1,5 +1,6 @@
 #include "base/settings.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,6 +39,8 @@ constexpr char kDataFileName[] = "YomixData.tsv";
 // leave the injecting thread blocked for no purpose.
 constexpr int kMaxKeyDownWait = 1000;
 constexpr int kMinEditorTimeout = 100, kMaxEditorTimeout = 10000;
+
+constexpr unsigned kDefaultMaxDataSave = 10000, kMinDataSave = 10, kMaxDataSave = 30000;
 
 unsigned ClampUnsigned(int value, unsigned low, unsigned high) {
     unsigned v = static_cast<unsigned>(value);  // a negative value counts as very large
@@ -118,7 +121,12 @@ void LoadSettings(std::string_view iniPath, std::string_view exeDir, Settings& s
     IniLoad(iniPath, doc);  // an unreadable file leaves every default
 
     settings.maxStringLen = ClampUnsigned(IniGetInt(doc, kSection, "MaxStringLen", 50), 20, 200);
-    settings.maxDataSave = ClampUnsigned(IniGetInt(doc, kSection, "MaxDataSave", 10000), 10, 30000);
+    settings.maxDataSave = kDefaultMaxDataSave;
+    settings.maxDataSaveUnreadable = false;
+    if (IniHasKey(doc, kSection, "MaxDataSave")) {
+        std::string text = IniGetString(doc, kSection, "MaxDataSave", "", 64);
+        settings.maxDataSaveUnreadable = CheckMaxDataSave(text, settings.maxDataSave) == LimitCheck::Unreadable;
+    }
     int wait = IniGetInt(doc, kSection, "KeyDownWait", 100);
     settings.keyDownWait = wait < 0 ? 0 : wait > kMaxKeyDownWait ? kMaxKeyDownWait : wait;
     settings.waitForEditor = IniGetInt(doc, kSection, "WaitForEditor", 1) != 0 ? 1 : 0;
@@ -192,6 +200,34 @@ bool SaveDialogSize(std::string_view iniPath, const Settings& settings) {
 
 bool SaveDataFileName(std::string_view iniPath, const char* path) {
     return UpdateIni(iniPath, [&](IniDocument& doc) { return IniSetString(doc, kSection, "DataFile", path); });
+}
+
+LimitCheck CheckMaxDataSave(std::string_view text, unsigned& value) {
+    value = kDefaultMaxDataSave;
+    // Only a whole number: a value the profile rules would read part of (the
+    // 10 of "10,000") would silently throw away most of the dictionary.
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    uint32_t base = 10;
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == text.size()) return LimitCheck::Unreadable;
+    uint32_t n = 0;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        uint32_t digit;
+        if (c >= '0' && c <= '9') digit = static_cast<uint32_t>(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f') digit = static_cast<uint32_t>(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F') digit = static_cast<uint32_t>(c - 'A' + 10);
+        else return LimitCheck::Unreadable;
+        n = n * base + digit;  // wraps as the profile rules' reading does
+    }
+    if (negative) n = 0u - n;
+    value = ClampUnsigned(static_cast<int>(n), kMinDataSave, kMaxDataSave);
+    return value == n ? LimitCheck::Read : LimitCheck::Clamped;
 }
 
 std::vector<std::string_view> ListNames(const char* list) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -88,6 +89,16 @@ std::vector<std::string> Leftovers(const SjisTempDir& dir, const std::vector<std
     return extra;
 }
 
+// Why a folder in the data file's place cannot be opened: the host system's
+// own words, the program's on Windows (whose system says "access denied").
+std::string FolderReason() {
+#ifdef _WIN32
+    return SysErrorText(SysErrorIsFolder);
+#else
+    return SysErrorText(EISDIR);
+#endif
+}
+
 class DataFile : public testing::Test {
 protected:
     StorePtr Store(uint32_t maxEntries = 10000, uint32_t maxStringLen = 50) {
@@ -162,6 +173,7 @@ TEST_F(DataFile, UnopenableFileIsAnErrorAndKeepsTheName) {
     EXPECT_FALSE(store->Load(folder.c_str()));
     ASSERT_EQ(rec.messages.size(), 2u);
     ExpectWithReason(rec.messages[1], CannotOpen(folder));
+    EXPECT_NE(rec.messages[1].find(FolderReason()), std::string::npos) << "a folder is no file, not \"access denied\"";
     EXPECT_STREQ(store->FileName(), "before.tsv");
 }
 
@@ -624,6 +636,7 @@ TEST_F(SaveFailure, NoKeepsTheChangesInMemoryAndMarksClean) {
     EXPECT_TRUE(store->Save());
     ASSERT_EQ(rec.questions.size(), 1u);
     ExpectWriteFailed(rec.questions[0], target);
+    EXPECT_NE(rec.questions[0].find(FolderReason()), std::string::npos);
     EXPECT_FALSE(store->dirty);
     EXPECT_EQ(store->Count(), 1u);
     EXPECT_EQ(rec.LastTitle(), "target.tsv - Yomix");
