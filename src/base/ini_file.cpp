@@ -236,10 +236,7 @@ bool IniHasKey(const IniDocument& doc, const char* section, const char* key) {
     return FindKey(doc.text, section, key).keyFound;
 }
 
-int IniGetInt(const IniDocument& doc, const char* section, const char* key, int defaultValue) {
-    KeyPlace place = FindKey(doc.text, section, key);
-    if (!place.keyFound) return defaultValue;
-    std::string_view v = CleanValue(place.value);
+int IniParseInt(std::string_view v, size_t& end, size_t& digits) {
     size_t i = 0;
     bool negative = false;
     if (i < v.size() && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';
@@ -249,6 +246,7 @@ int IniGetInt(const IniDocument& doc, const char* section, const char* key, int 
         i += 2;
     }
     uint32_t n = 0;
+    size_t first = i;
     for (; i < v.size(); ++i) {
         char c = v[i];
         uint32_t digit;
@@ -258,8 +256,17 @@ int IniGetInt(const IniDocument& doc, const char* section, const char* key, int 
         else break;
         n = n * base + digit;  // wraps modulo 2^32
     }
+    end = i;
+    digits = i - first;
     if (negative) n = 0u - n;
     return static_cast<int>(static_cast<int32_t>(n));
+}
+
+int IniGetInt(const IniDocument& doc, const char* section, const char* key, int defaultValue) {
+    KeyPlace place = FindKey(doc.text, section, key);
+    if (!place.keyFound) return defaultValue;
+    size_t end = 0, digits = 0;
+    return IniParseInt(CleanValue(place.value), end, digits);
 }
 
 bool IniSetString(IniDocument& doc, const char* section, const char* key, const char* value) {

@@ -47,6 +47,9 @@ bool IniHasKey(const IniDocument& doc, const char* section, const char* key);
 // accumulate as an unsigned 32-bit number that wraps on overflow; '-' negates
 // it; the result is those 32 bits as a signed value.
 int IniGetInt(const IniDocument& doc, const char* section, const char* key, int defaultValue);
+// A value read as IniGetInt reads one; end is where the number stopped and
+// digits how many digits it had (0: none, the result is 0).
+int IniParseInt(std::string_view value, size_t& end, size_t& digits);
 
 // Sets key in section to value: the key's first line is replaced in place,
 // else a new line goes at the end of the section, else a new section at the

@@ -206,26 +206,9 @@ LimitCheck CheckMaxDataSave(std::string_view text, unsigned& value) {
     value = kDefaultMaxDataSave;
     // Only a whole number: a value the profile rules would read part of (the
     // 10 of "10,000") would silently throw away most of the dictionary.
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    uint32_t base = 10;
-    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i == text.size()) return LimitCheck::Unreadable;
-    uint32_t n = 0;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        uint32_t digit;
-        if (c >= '0' && c <= '9') digit = static_cast<uint32_t>(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = static_cast<uint32_t>(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = static_cast<uint32_t>(c - 'A' + 10);
-        else return LimitCheck::Unreadable;
-        n = n * base + digit;  // wraps as the profile rules' reading does
-    }
-    if (negative) n = 0u - n;
+    size_t end = 0, digits = 0;
+    uint32_t n = static_cast<uint32_t>(IniParseInt(text, end, digits));
+    if (digits == 0 || end != text.size()) return LimitCheck::Unreadable;
     value = ClampUnsigned(static_cast<int>(n), kMinDataSave, kMaxDataSave);
     return value == n ? LimitCheck::Read : LimitCheck::Clamped;
 }
