@@ -20,6 +20,7 @@ Saver g_saver;
 // What the store's callback signals, from any thread at any time: made once
 // and kept for the whole run, so that a late change never meets a closed handle.
 std::atomic<HANDLE> g_changed{nullptr};
+std::atomic<unsigned long> g_saved{0}, g_failed{0};
 
 void RunSaver() {
     const SaverTiming t = g_saver.timing;
@@ -46,9 +47,11 @@ void RunSaver() {
         // change during the save has set the event again.
         pending = false;
         if (g_saver.store->Save(SaveMode::Quiet)) {
+            ++g_saved;
             failing = false;
             continue;
         }
+        ++g_failed;
         if (!failing) ShowNotice(BackgroundSaveFailedText(g_saver.store->lastSaveFailure));
         failing = true;
         pending = true;
@@ -80,6 +83,8 @@ void StopBackgroundSaver() {
     if (g_saver.stop) CloseHandle(g_saver.stop);
     g_saver = Saver{};
 }
+
+SaverCounts BackgroundSaverCounts() { return {g_saved.load(), g_failed.load()}; }
 
 void NoteStoreChanged() {
     if (HANDLE changed = g_changed.load()) SetEvent(changed);

@@ -26,3 +26,9 @@ void StartBackgroundSaver(EntryStore* store, const SaverTiming& timing = SaverTi
 void StopBackgroundSaver();
 // The store changed (its changed callback: any thread, the store's lock may be held).
 void NoteStoreChanged();
+// Saves the saver has made so far that wrote the file or found nothing to
+// write, and that failed.
+struct SaverCounts {
+    unsigned long saved = 0, failed = 0;
+};
+SaverCounts BackgroundSaverCounts();
