@@ -251,19 +251,25 @@ WriteOutcome WriteDataFile(EntryStore& store, const char* target, uint64_t gener
     const std::string readFrom = recovery == Recovery::ReadFromTemp ? recoveredFrom : real;
 
     WriteOutcome outcome;
+    // What an earlier attempt merged stays told, whatever ends this one.
+    auto failWith = [&outcome](WriteResult result, int reason) {
+        outcome.result = result;
+        outcome.reason = reason;
+        return outcome;
+    };
     for (int attempt = 0; attempt < 5; ++attempt) {
         SysOpenError why = SysOpenError::None;
         SysFileGuard current(OpenRegularShared(readFrom, &why));
-        if (!current.f && why != SysOpenError::NotFound) return Fail(WriteResult::Failed, SysLastError());
+        if (!current.f && why != SysOpenError::NotFound) return failWith(WriteResult::Failed, SysLastError());
         SysFileInfo info{};
         if (current.f) {
-            if (!GetSysFileInfo(current.f, info)) return Fail(WriteResult::Failed, SysLastError());
-            if (info.notWritable) return Fail(WriteResult::Failed, info.notWritable);
+            if (!GetSysFileInfo(current.f, info)) return failWith(WriteResult::Failed, SysLastError());
+            if (info.notWritable) return failWith(WriteResult::Failed, info.notWritable);
         }
 
         std::string tempName;
         SysFileGuard temp(CreateUniqueTempFile(real, "Yomix_", tempName));
-        if (!temp.f) return Fail(WriteResult::NoTempFile, SysLastError());
+        if (!temp.f) return failWith(WriteResult::NoTempFile, SysLastError());
         if (current.f) CopyFileAccess(temp.f, current.f);
 
         BlockWriter writer(temp.f);
@@ -281,7 +287,7 @@ WriteOutcome WriteDataFile(EntryStore& store, const char* target, uint64_t gener
             if (store.fileGeneration != generation) {
                 temp.Close();
                 DeleteSysFile(tempName);
-                return Fail(WriteResult::Superseded, 0);
+                return failWith(WriteResult::Superseded, 0);
             }
             // The rows of a file the store never read (a new name, or one
             // chosen to be overwritten) are not merged or kept.
@@ -340,7 +346,15 @@ WriteOutcome WriteDataFile(EntryStore& store, const char* target, uint64_t gener
         // From here until the data file holds it, the temporary file may be
         // the only whole copy: the note says so to whoever takes the lock next.
         SaveNote note{tempName.substr(DataFileFolderLength(tempName)), writer.Size(), writer.Hash()};
-        WriteSaveNote(lock, note);
+        if (lock.writable && !WriteSaveNote(lock, note)) {
+            // Without its note (the disk is full) the temporary file would be
+            // nobody's to put back: the save stops before the data file is touched.
+            outcome.result = WriteResult::Failed;
+            outcome.reason = SysLastError();
+            DeleteSysFile(tempName);
+            ClearSaveNote(lock);
+            return outcome;
+        }
         current.Close();
         const bool existed = SysFileExists(real);
         PlaceResult placed = PutFileInPlace(tempName, real, existed);
@@ -418,7 +432,7 @@ int AskAfterFailure(const EntryStore& store, const char* path, const WriteOutcom
 
 bool EntryStore::Save(SaveMode mode) {
     // One save at a time: the background one and the one at exit take turns.
-    std::lock_guard<std::mutex> one(saveMutex);
+    std::lock_guard<std::recursive_mutex> one(saveMutex);
     char target[StoreFileNameSize];
     uint64_t generation = 0;
     {

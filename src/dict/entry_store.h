@@ -220,7 +220,7 @@ struct EntryStore {
     // One more on every Load, SetFileName and Clear: a save that began on
     // another file writes nothing.
     uint64_t fileGeneration = 0;
-    std::mutex saveMutex;
+    std::recursive_mutex saveMutex;  // recursive: a question box of a save lets a log-off ask for another
     std::string lastSaveFailure;   // Shift-JIS, Quiet saves
     SaveLeft lastSaveLeft = SaveLeft::Unchanged;
     std::string lastSaveTemp;
