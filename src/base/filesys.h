@@ -86,8 +86,9 @@ SysFile* OpenRegularShared(std::string_view path, SysOpenError* why);
 SysFile* LockSideFile(std::string_view lockPath, int waitMs, bool* writable);
 // The content of an open file from its start, at most limit bytes.
 bool ReadSysFileContent(SysFile* f, std::string& out, size_t limit);
-// Makes bytes the whole content of an open file and forces it to the disk.
-bool SetSysFileContent(SysFile* f, std::string_view bytes);
+// Makes bytes the whole content of an open file, and forces it to the disk
+// unless flush is false.
+bool SetSysFileContent(SysFile* f, std::string_view bytes, bool flush = true);
 
 // Forces the folder that holds path to the disk, so that a file renamed into
 // it stays there after a power loss. False where the system cannot do it.

@@ -133,9 +133,9 @@ SysFile* LockSideFile(std::string_view lockPath, int waitMs, bool* writable) {
     }
 }
 
-bool SetSysFileContent(SysFile* f, std::string_view bytes) {
+bool SetSysFileContent(SysFile* f, std::string_view bytes, bool flush) {
     return RewindSysFile(f) && WriteSysFile(f, bytes.data(), bytes.size()) &&
-           (ftruncate(f->fd, static_cast<off_t>(bytes.size())) == 0 || Failed(false)) && FlushSysFile(f);
+           (ftruncate(f->fd, static_cast<off_t>(bytes.size())) == 0 || Failed(false)) && (!flush || FlushSysFile(f));
 }
 
 bool FlushFolderOf(std::string_view path) {

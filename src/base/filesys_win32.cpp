@@ -185,9 +185,9 @@ SysFile* LockSideFile(std::string_view lockPath, int waitMs, bool* writable) {
     }
 }
 
-bool SetSysFileContent(SysFile* f, std::string_view bytes) {
+bool SetSysFileContent(SysFile* f, std::string_view bytes, bool flush) {
     return RewindSysFile(f) && WriteSysFile(f, bytes.data(), bytes.size()) &&
-           (SetEndOfFile(f->handle) != 0 || Failed(false)) && FlushSysFile(f);
+           (SetEndOfFile(f->handle) != 0 || Failed(false)) && (!flush || FlushSysFile(f));
 }
 
 bool FlushFolderOf(std::string_view path) {

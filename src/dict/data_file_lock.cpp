@@ -57,7 +57,9 @@ bool ClearSaveNote(const DataFileLock& lock) {
     if (!lock.file || !lock.writable) return false;
     std::string text;
     if (ReadSysFileContent(lock.file, text, 1) && text.empty()) return true;  // nothing to clear
-    return SetSysFileContent(lock.file, {});
+    // Not forced to the disk: a note that outlives a power cut names a file
+    // that the data file already holds, which the next holder finds out.
+    return SetSysFileContent(lock.file, {}, false);
 }
 
 bool ReadSaveNote(const DataFileLock& lock, SaveNote& note) {
