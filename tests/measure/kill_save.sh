@@ -12,8 +12,9 @@
 #     --held   another program holds the data file open without delete sharing
 #              the whole time (an editor), so each save rewrites it in place
 #              (Wine only: the host has no such sharing)
-#     --big    a 40 MB file (100000 rows of about 400 bytes; 70000 of them
-#              beyond the limit, kept as they are) instead of 30000 short rows
+#     --big    a 40 MB file (29999 rows of about 400 bytes and 20000 lines of
+#              1400 bytes the loader cannot read, which a save keeps) instead
+#              of 29999 short rows
 #
 # Prints one line of figures; exit 1 when the next open found a torn file or
 # a temporary file outlived the next save.
@@ -58,17 +59,22 @@ else
     opener() { "$tool" $limits check "$data" >/dev/null 2>&1; }
 fi
 
+limit=30000
 if [ $big = 1 ]; then
-    total=100000 limit=30000 limits="--max-entries 30000 --max-string-len 200"
+    limits="--max-entries 30000 --max-string-len 200"
     pad=$(printf 'x%.0s' $(seq 180))
+    long=$(printf 'y%.0s' $(seq 1380))
     row() { printf '0\trow%06d-%s\treading-%06d-%s\r\n' "$1" "$pad" "$1" "$pad"; }
+    unread() { for i in $(seq 20000); do printf '0\tlong%05d-%s\tr\r\n' "$i" "$long"; done; }
 else
-    total=29999 limit=30000 limits="--max-entries 30000"
+    limits="--max-entries 30000"
     row() { printf '0\trow%05d\treading-of-row-%05d\r\n' "$1" "$1"; }
+    unread() { :; }
 fi
 {
     printf '\x83\x74\x83\x89\x83\x4f\t\x83\x4c\x81\x5b\x95\xb6\x8e\x9a\x97\xf1\t\x83\x8b\x83\x72\x95\xb6\x8e\x9a\x97\xf1\r\n'
-    for i in $(seq "$total"); do row "$i"; done
+    for i in $(seq 29999); do row "$i"; done
+    unread
 } >"$work/data.tsv"
 temps() { find "$work" -maxdepth 1 -name 'Yomix_*.tmp' | wc -l; }
 
@@ -81,14 +87,17 @@ if [ $held = 1 ]; then
     grep -q held "$work/holder.log" || { echo "the file could not be held" >&2; exit 1; }
 fi
 
-# The file an add of key writes: its row first, and at the limit the row
-# that leaves goes (a short file) or joins the kept rows beyond it (a big one).
+# The file an add of key writes: its row first, at the limit the least
+# recently used row goes, and the lines the loader cannot read follow as
+# they were.
 expected() {
     local key=$1
-    { head -c 30 "$work/old"; printf '0\t%s\tr\r\n' "$key"; tail -c +31 "$work/old"; } >"$work/new"
-    if [ $big = 0 ] && [ "$(($(wc -l <"$work/new") - 1))" -gt "$limit" ]; then
-        head -n "$((limit + 1))" "$work/new" >"$work/new.cut" && mv "$work/new.cut" "$work/new"
-    fi
+    {
+        head -c 30 "$work/old"
+        printf '0\t%s\tr\r\n' "$key"
+        tail -c +31 "$work/old" | grep -av $'^0\tlong' | head -n "$((limit - 1))"
+        tail -c +31 "$work/old" | grep -a $'^0\tlong'
+    } >"$work/new"
 }
 
 # How long one add takes once everything is warm (the first run under Wine
