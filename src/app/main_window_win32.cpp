@@ -8,6 +8,7 @@
 #include "base/foreground_win32.h"
 #include "app/help_win32.h"
 #include "app/placement_win32.h"
+#include "app/store_callbacks_win32.h"
 #include "base/settings.h"
 #include "app/tray_win32.h"
 #include "base/dpi_win32.h"
@@ -234,6 +235,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     default:
         if (HandleEntryListMessage(message, wParam, lParam, result)) return result;
+        if (HandleStoreMessage(message)) return 0;
         if (message == TaskbarCreatedMessage() && message != 0) RestoreTrayIcon();
         break;
     }

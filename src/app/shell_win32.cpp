@@ -6,10 +6,13 @@
 
 #include "base/app_state_win32.h"
 #include "base/filesys.h"
+#include "base/ini_file.h"
 #include "base/foreground_win32.h"
+#include "app/background_save_win32.h"
 #include "app/main_window_win32.h"
 #include "base/settings.h"
 #include "app/store_callbacks_win32.h"
+#include "app/store_notices_win32.h"
 #include "app/tray_win32.h"
 #include "dict/data_file.h"
 #include "hook/hook_api_win32.h"
@@ -103,13 +106,19 @@ void RunWithMainWindow(HINSTANCE instance, bool firstStart) {
         DestroyMainWindow();
         return;
     }
-    RemoveLeftoverTempFiles(g_app.store->FileName());
     RefillList(false);
     AddTrayIcon();
     if (firstStart) ShowWelcomeNotice(g_app.shared->hotKey);
+    if (g_settings.maxDataSaveUnreadable)
+        ShowNotice(UnreadableLimitText(IniGetString(IniPath(), "Application", "MaxDataSave", "", 64)));
+    // What the start-up had to tell (rows kept beyond the limit, a save put
+    // right) waited for the icon.
+    ShowWaitingNotices();
+    StartBackgroundSaver(g_app.store);
     YX_InstallHook();
     RunMessageLoop(instance);
     YX_UninstallHook();
+    StopBackgroundSaver();
 }
 
 }  // namespace

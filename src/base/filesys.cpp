@@ -26,6 +26,20 @@ bool ReadWholeSharedFile(std::string_view path, std::string& out, SysOpenError* 
     return ReadWhole(OpenExistingShared(path, why), out);
 }
 
+bool ReadSysFileContent(SysFile* f, std::string& out, size_t limit) {
+    out.clear();
+    if (!RewindSysFile(f)) return false;
+    char buffer[4096];
+    while (out.size() < limit) {
+        size_t want = limit - out.size() < sizeof buffer ? limit - out.size() : sizeof buffer;
+        long n = ReadSysFile(f, buffer, want);
+        if (n < 0) return false;
+        if (n == 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+}
+
 std::string OwnErrorText(int code) {
     switch (code) {
     // "通常のファイルではありません。"
@@ -40,6 +54,10 @@ std::string OwnErrorText(int code) {
     case SysErrorReadOnly:
         return "\x93\xc7\x82\xdd\x8e\xe6\x82\xe8\x90\xea\x97\x70\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xb7"
                "\x81\x42";
+    // "ファイルではなくフォルダーです。"
+    case SysErrorIsFolder:
+        return "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xcd\x82\xc8\x82\xad\x83\x74\x83\x48\x83\x8b\x83\x5f"
+               "\x81\x5b\x82\xc5\x82\xb7\x81\x42";
     default: return std::string();
     }
 }

@@ -49,7 +49,7 @@ bool SysFileExists(std::string_view path);
 // Why the last failed call of this seam on this thread failed: the system's
 // code (errno, GetLastError), or one of the program's own reasons below; 0
 // when no call failed yet.
-enum : int { SysErrorNotRegular = -1, SysErrorBusy = -2, SysErrorReadOnly = -3 };
+enum : int { SysErrorNotRegular = -1, SysErrorBusy = -2, SysErrorReadOnly = -3, SysErrorIsFolder = -4 };
 int SysLastError();
 void SetSysLastError(int code);
 // The reason in words, Shift-JIS, without a line break; empty for 0.
@@ -70,13 +70,33 @@ bool GetSysFileInfo(SysFile* f, SysFileInfo& info);
 bool RewindSysFile(SysFile* f);
 
 // Opens an existing regular file for reading, shared with every other
-// program (which may read, write, replace or delete it meanwhile), and takes
-// a lock on it: shared for reading, exclusive for a read-modify-write. Waits
-// up to waitMs for another holder, then fails with SysErrorBusy. The lock is
-// on the file the path names when it is granted (a file replaced meanwhile is
-// opened again). A FIFO, device or folder fails at once with
-// SysErrorNotRegular. why as for OpenExistingNoShare.
-SysFile* OpenLockedFile(std::string_view path, bool exclusive, int waitMs, SysOpenError* why);
+// program (which may read, write, replace or delete it meanwhile). A FIFO or
+// device fails at once with SysErrorNotRegular, a folder with
+// SysErrorIsFolder. why as for OpenExistingNoShare.
+SysFile* OpenRegularShared(std::string_view path, SysOpenError* why);
+
+// The lock of a file that is replaced as a whole: an exclusive lock on a
+// side file (lockPath) that is made on first use and never replaced or
+// deleted, so that whoever waits for the lock never finds the locked file
+// between its old and its new content, whatever the system's replace does.
+// Waits up to waitMs for another holder, then fails with SysErrorBusy. The
+// side file is opened for writing too when it can be (writable), so that
+// the holder can leave a note in it; one that cannot be written is still
+// locked. Closing the file lets the lock go.
+SysFile* LockSideFile(std::string_view lockPath, int waitMs, bool* writable);
+// The content of an open file from its start, at most limit bytes.
+bool ReadSysFileContent(SysFile* f, std::string& out, size_t limit);
+// Makes bytes the whole content of an open file, and forces it to the disk
+// unless flush is false.
+bool SetSysFileContent(SysFile* f, std::string_view bytes, bool flush = true);
+
+// Forces the folder that holds path to the disk, so that a file renamed into
+// it stays there after a power loss. False where the system cannot do it.
+bool FlushFolderOf(std::string_view path);
+// Size, last write time and writability of a file by its path.
+bool GetSysPathInfo(std::string_view path, SysFileInfo& info);
+// Now, in the unit and from the origin of SysFileInfo::modified.
+int64_t CurrentFileTime();
 
 // The file a symbolic link finally names (the path itself when it is no link).
 std::string ResolveLinkTarget(std::string_view path);
@@ -96,11 +116,14 @@ std::vector<std::string> ListFolder(std::string_view folder, std::string_view pr
 void CopyFileAccess(SysFile* temp, SysFile* original);
 
 enum class PlaceResult { Done, TargetAppeared, Failed };
-// Puts source in target's place. targetExists: replaces target in one step,
-// keeping what target is (its security descriptor and attributes on Windows;
-// when another program holds target so that it cannot be replaced, its bytes
-// are rewritten in place instead). Otherwise creates target only if it is
-// still missing: TargetAppeared when another program made it meanwhile.
+// Puts source in target's place. targetExists: replaces target, keeping what
+// target is (its security descriptor and attributes on Windows; when another
+// program holds target so that it cannot be replaced, its bytes are
+// rewritten in place instead, and source is deleted only once that is
+// complete). Otherwise creates target only if it is still missing:
+// TargetAppeared when another program made it meanwhile. On failure source
+// is never deleted; target may be missing or part-written (a system whose
+// replace is not one step, a rewrite cut short), so the caller looks.
 PlaceResult PutFileInPlace(std::string_view source, std::string_view target, bool targetExists);
 
 // Reads a whole file. False when it cannot be opened or read; why as above.

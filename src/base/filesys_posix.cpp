@@ -78,36 +78,54 @@ SysFile* CreateNewNoShare(std::string_view path) {
     return new SysFile{fd};
 }
 
-SysFile* OpenLockedFile(std::string_view path, bool exclusive, int waitMs, SysOpenError* why) {
-    std::string name(path);
+SysFile* OpenRegularShared(std::string_view path, SysOpenError* why) {
+    SysFile* f = OpenExistingNoShare(path, why);
+    if (!f) return nullptr;
+    struct stat st;
+    if (fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        CloseSysFile(f);
+        g_lastError = SysErrorNotRegular;
+        if (why) *why = SysOpenError::Other;
+        return nullptr;
+    }
+    return f;
+}
+
+SysFile* LockSideFile(std::string_view lockPath, int waitMs, bool* writable) {
+    std::string name(lockPath);
     for (int waited = 0;;) {
-        SysFile* f = OpenExistingNoShare(path, why);
-        if (!f) return nullptr;
-        struct stat st;
-        if (fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            CloseSysFile(f);
+        bool canWrite = true;
+        int fd = open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            canWrite = false;
+            fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        if (fd < 0) return Failed(nullptr);
+        struct stat mine;
+        if (fstat(fd, &mine) != 0 || !S_ISREG(mine.st_mode)) {
             g_lastError = SysErrorNotRegular;
-            if (why) *why = SysOpenError::Other;
+            close(fd);
             return nullptr;
         }
-        if (flock(f->fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) {
-            // The path may name a new file by now (a writer replaced the one
-            // locked); the lock counts only on the file the path names.
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // Someone may have deleted the name meanwhile; the lock counts only
+            // on the file the name still has.
             struct stat now;
-            if (stat(name.c_str(), &now) == 0 && SameFile(now, st)) return f;
-            CloseSysFile(f);
+            if (stat(name.c_str(), &now) == 0 && SameFile(now, mine)) {
+                if (writable) *writable = canWrite;
+                return new SysFile{fd};
+            }
+            close(fd);
             continue;
         }
         int error = errno;
-        CloseSysFile(f);
+        close(fd);
         if (error != EWOULDBLOCK && error != EINTR) {
             g_lastError = error;
-            if (why) *why = SysOpenError::Other;
             return nullptr;
         }
         if (waited >= waitMs) {
             g_lastError = SysErrorBusy;
-            if (why) *why = SysOpenError::Other;
             return nullptr;
         }
         usleep(20000);
@@ -115,13 +133,51 @@ SysFile* OpenLockedFile(std::string_view path, bool exclusive, int waitMs, SysOp
     }
 }
 
-bool GetSysFileInfo(SysFile* f, SysFileInfo& info) {
-    struct stat st;
-    if (fstat(f->fd, &st) != 0) return Failed(false);
+bool SetSysFileContent(SysFile* f, std::string_view bytes, bool flush) {
+    return RewindSysFile(f) && WriteSysFile(f, bytes.data(), bytes.size()) &&
+           (ftruncate(f->fd, static_cast<off_t>(bytes.size())) == 0 || Failed(false)) && (!flush || FlushSysFile(f));
+}
+
+bool FlushFolderOf(std::string_view path) {
+    std::string p(path);
+    size_t slash = p.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : p.substr(0, slash);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Failed(false);
+    bool ok = fsync(fd) == 0 || Failed(false);
+    close(fd);
+    return ok;
+}
+
+namespace {
+
+void FillInfo(const struct stat& st, SysFileInfo& info) {
     info.size = static_cast<uint64_t>(st.st_size);
     info.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     info.volume = static_cast<uint64_t>(st.st_dev);
     info.id = static_cast<uint64_t>(st.st_ino);
+}
+
+}  // namespace
+
+bool GetSysPathInfo(std::string_view path, SysFileInfo& info) {
+    struct stat st;
+    if (stat(std::string(path).c_str(), &st) != 0) return Failed(false);
+    FillInfo(st, info);
+    info.notWritable = (st.st_mode & 0222) == 0 ? SysErrorReadOnly : 0;
+    return true;
+}
+
+int64_t CurrentFileTime() {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+bool GetSysFileInfo(SysFile* f, SysFileInfo& info) {
+    struct stat st;
+    if (fstat(f->fd, &st) != 0) return Failed(false);
+    FillInfo(st, info);
     // Root may write any file; a file without a single write bit is still
     // meant to be read-only.
     info.notWritable = 0;

@@ -61,11 +61,6 @@ bool LockFar(HANDLE h, bool exclusive) {
 
 bool IdentityOf(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) { return GetFileInformationByHandle(h, &info) != 0; }
 
-bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
-    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-           a.nFileIndexLow == b.nFileIndexLow;
-}
-
 // Rewrites target's bytes with source's, for a target that another program
 // holds open so that it cannot be replaced. Keeps everything target is.
 bool RewriteInPlace(const std::wstring& source, const std::wstring& target) {
@@ -96,6 +91,15 @@ bool RewriteInPlace(const std::wstring& source, const std::wstring& target) {
     return ok;
 }
 
+// True when path names a folder: the system refuses to open one as a file
+// with "access denied", which says nothing about the real cause.
+bool IsFolder(std::string_view path) {
+    std::wstring wide;
+    if (!WidePath(path, wide)) return false;
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 // Opens the file for deletion, sharing everything, and closes it again: the
 // error is ERROR_SHARING_VIOLATION when another handle refuses delete sharing
 // (an editor that keeps the file open), ERROR_SUCCESS when nothing is in the way.
@@ -111,51 +115,112 @@ DWORD DeleteProbe(const std::wstring& path) {
 int SysLastError() { return g_lastError; }
 void SetSysLastError(int code) { g_lastError = code; }
 
-SysFile* OpenLockedFile(std::string_view path, bool exclusive, int waitMs, SysOpenError* why) {
-    for (int waited = 0;;) {
-        DWORD error = ERROR_SUCCESS;
-        SysFile* f = OpenWide(path, GENERIC_READ, OPEN_EXISTING, &error, ShareAll);
-        if (!f) {
-            if (why) *why = error == ERROR_FILE_NOT_FOUND ? SysOpenError::NotFound : SysOpenError::Other;
-            return nullptr;
-        }
-        BY_HANDLE_FILE_INFORMATION mine{};
-        if (GetFileType(f->handle) != FILE_TYPE_DISK || !IdentityOf(f->handle, mine) ||
-            (mine.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            CloseSysFile(f);
-            g_lastError = SysErrorNotRegular;
-            if (why) *why = SysOpenError::Other;
-            return nullptr;
-        }
-        if (LockFar(f->handle, exclusive)) {
-            // The path may name a new file by now (a writer replaced the one
-            // locked); the lock counts only on the file the path names.
-            SysFile* again = OpenWide(path, 0, OPEN_EXISTING, &error, ShareAll);
-            BY_HANDLE_FILE_INFORMATION now{};
-            bool same = again && IdentityOf(again->handle, now) && SameIdentity(mine, now);
-            if (again) CloseSysFile(again);
-            if (same) {
-                if (why) *why = SysOpenError::None;
-                return f;
-            }
-            CloseSysFile(f);
-            continue;
-        }
-        DWORD lockError = GetLastError();
+SysFile* OpenRegularShared(std::string_view path, SysOpenError* why) {
+    DWORD error = ERROR_SUCCESS;
+    SysFile* f = OpenWide(path, GENERIC_READ, OPEN_EXISTING, &error, ShareAll);
+    if (!f) {
+        if (why) *why = error == ERROR_FILE_NOT_FOUND ? SysOpenError::NotFound : SysOpenError::Other;
+        if (error == ERROR_ACCESS_DENIED && IsFolder(path)) g_lastError = SysErrorIsFolder;
+        return nullptr;
+    }
+    BY_HANDLE_FILE_INFORMATION mine{};
+    if (GetFileType(f->handle) != FILE_TYPE_DISK || !IdentityOf(f->handle, mine) ||
+        (mine.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         CloseSysFile(f);
-        if (lockError != ERROR_LOCK_VIOLATION && lockError != ERROR_IO_PENDING) {
-            g_lastError = static_cast<int>(lockError);
-            if (why) *why = SysOpenError::Other;
-            return nullptr;
+        g_lastError = SysErrorNotRegular;
+        if (why) *why = SysOpenError::Other;
+        return nullptr;
+    }
+    if (why) *why = SysOpenError::None;
+    return f;
+}
+
+SysFile* LockSideFile(std::string_view lockPath, int waitMs, bool* writable) {
+    std::wstring wide;
+    if (!WidePath(lockPath, wide)) {
+        g_lastError = ERROR_INVALID_NAME;
+        return nullptr;
+    }
+    // Shared with the other holders but never with a delete or a rename, so
+    // that the name stays on this very file while anyone has it open. Hidden:
+    // it holds nothing the user needs to see.
+    constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    for (int waited = 0;;) {
+        bool canWrite = true;
+        HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_HIDDEN, nullptr);
+        DWORD error = h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+        if (h == INVALID_HANDLE_VALUE && error == ERROR_ACCESS_DENIED) {
+            canWrite = false;
+            h = CreateFileW(wide.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+            error = h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+            // Denied again: the side file cannot even be made, so the folder
+            // is what refuses; its own words say more than the side file's.
+            if (error == ERROR_FILE_NOT_FOUND) error = ERROR_ACCESS_DENIED;
         }
-        if (waited >= waitMs) {
-            g_lastError = SysErrorBusy;
-            if (why) *why = SysOpenError::Other;
-            return nullptr;
+        if (h == INVALID_HANDLE_VALUE) {
+            // Another program opened the side file without sharing it (a
+            // backup or a virus scanner): wait as for a holder of the lock.
+            if (error != ERROR_SHARING_VIOLATION || waited >= waitMs) {
+                g_lastError = error == ERROR_SHARING_VIOLATION ? SysErrorBusy : static_cast<int>(error);
+                return nullptr;
+            }
+        } else if (LockFar(h, true)) {
+            if (writable) *writable = canWrite;
+            return new SysFile{h};
+        } else {
+            DWORD lockError = GetLastError();
+            CloseHandle(h);
+            if (lockError != ERROR_LOCK_VIOLATION && lockError != ERROR_IO_PENDING) {
+                g_lastError = static_cast<int>(lockError);
+                return nullptr;
+            }
+            if (waited >= waitMs) {
+                g_lastError = SysErrorBusy;
+                return nullptr;
+            }
         }
         Sleep(20);
         waited += 20;
     }
+}
+
+bool SetSysFileContent(SysFile* f, std::string_view bytes, bool flush) {
+    return RewindSysFile(f) && WriteSysFile(f, bytes.data(), bytes.size()) &&
+           (SetEndOfFile(f->handle) != 0 || Failed(false)) && (!flush || FlushSysFile(f));
+}
+
+bool FlushFolderOf(std::string_view path) {
+    size_t sep = SjisLastPathSeparator(path);
+    std::wstring folder;
+    if (!WidePath(sep == std::string_view::npos ? std::string_view(".") : path.substr(0, sep + 1), folder))
+        return false;
+    // A folder opens only with backup semantics; systems that cannot flush
+    // one (most file systems before Windows 10 take no such request) say no.
+    HANDLE h = CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return Failed(false);
+    bool ok = FlushFileBuffers(h) != 0 || Failed(false);
+    CloseHandle(h);
+    return ok;
+}
+
+bool GetSysPathInfo(std::string_view path, SysFileInfo& info) {
+    std::wstring wide;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!WidePath(path, wide) || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return Failed(false);
+    info.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    info.modified = static_cast<int64_t>((static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                         data.ftLastWriteTime.dwLowDateTime);
+    info.volume = info.id = 0;
+    info.notWritable = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? SysErrorReadOnly : 0;
+    return true;
+}
+
+int64_t CurrentFileTime() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return static_cast<int64_t>((static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
 }
 
 bool GetSysFileInfo(SysFile* f, SysFileInfo& info) {
@@ -281,6 +346,7 @@ SysFile* OpenExistingForReading(std::string_view path, DWORD share, SysOpenError
     SysFile* f = OpenWide(path, GENERIC_READ, OPEN_EXISTING, &error, share);
     // Only a missing file counts as not found; a missing folder is another error.
     if (why) *why = f ? SysOpenError::None : error == ERROR_FILE_NOT_FOUND ? SysOpenError::NotFound : SysOpenError::Other;
+    if (!f && error == ERROR_ACCESS_DENIED && IsFolder(path)) g_lastError = SysErrorIsFolder;
     return f;
 }
 

@@ -202,6 +202,18 @@ bool IniLoad(std::string_view path, IniDocument& doc) {
 }
 
 bool IniSave(std::string_view path, const IniDocument& doc) {
+    // A replace would go past a read-only file's mark (some systems' replace
+    // does), so a file its owner made read-only is refused first.
+    SysOpenError why = SysOpenError::None;
+    if (SysFile* f = OpenExistingShared(path, &why)) {
+        SysFileInfo info;
+        bool known = GetSysFileInfo(f, info);
+        CloseSysFile(f);
+        if (known && info.notWritable) {
+            SetSysLastError(info.notWritable);
+            return false;
+        }
+    }
     std::string tempName;
     SysFileGuard temp(CreateTempFile(FolderOf(path), tempName));
     if (!temp.f) return false;
@@ -220,10 +232,11 @@ std::string IniGetString(const IniDocument& doc, const char* section, const char
     return std::string(value.substr(0, SjisCutLength(value, bufferSize - 1)));
 }
 
-int IniGetInt(const IniDocument& doc, const char* section, const char* key, int defaultValue) {
-    KeyPlace place = FindKey(doc.text, section, key);
-    if (!place.keyFound) return defaultValue;
-    std::string_view v = CleanValue(place.value);
+bool IniHasKey(const IniDocument& doc, const char* section, const char* key) {
+    return FindKey(doc.text, section, key).keyFound;
+}
+
+int IniParseInt(std::string_view v, size_t& end, size_t& digits) {
     size_t i = 0;
     bool negative = false;
     if (i < v.size() && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';
@@ -233,6 +246,7 @@ int IniGetInt(const IniDocument& doc, const char* section, const char* key, int 
         i += 2;
     }
     uint32_t n = 0;
+    size_t first = i;
     for (; i < v.size(); ++i) {
         char c = v[i];
         uint32_t digit;
@@ -242,8 +256,17 @@ int IniGetInt(const IniDocument& doc, const char* section, const char* key, int 
         else break;
         n = n * base + digit;  // wraps modulo 2^32
     }
+    end = i;
+    digits = i - first;
     if (negative) n = 0u - n;
     return static_cast<int>(static_cast<int32_t>(n));
+}
+
+int IniGetInt(const IniDocument& doc, const char* section, const char* key, int defaultValue) {
+    KeyPlace place = FindKey(doc.text, section, key);
+    if (!place.keyFound) return defaultValue;
+    size_t end = 0, digits = 0;
+    return IniParseInt(CleanValue(place.value), end, digits);
 }
 
 bool IniSetString(IniDocument& doc, const char* section, const char* key, const char* value) {

@@ -25,7 +25,8 @@ bool IniLoad(std::string_view path, IniDocument& doc);
 // Writes the document to path through a new temporary file in the same folder
 // that then replaces the old file in one step, so the file is never left half
 // written. While another program holds the old file open so that it cannot be
-// replaced, the replacing is tried again for about two seconds. False when
+// replaced, the replacing is tried again for about two seconds. A read-only
+// file is not replaced (SysLastError is SysErrorReadOnly). False when
 // anything fails; the old file is then untouched.
 bool IniSave(std::string_view path, const IniDocument& doc);
 
@@ -36,6 +37,9 @@ bool IniSave(std::string_view path, const IniDocument& doc);
 std::string IniGetString(const IniDocument& doc, const char* section, const char* key, const char* defaultValue,
                          size_t bufferSize);
 
+// Whether section has the key (with any value, an empty one too).
+bool IniHasKey(const IniDocument& doc, const char* section, const char* key);
+
 // The key's value as an integer: defaultValue when the key is absent; else
 // the value as IniGetString gives it (blanks and one pair of quotes gone),
 // an optional sign, then decimal digits or "0x" followed by hexadecimal
@@ -43,6 +47,9 @@ std::string IniGetString(const IniDocument& doc, const char* section, const char
 // accumulate as an unsigned 32-bit number that wraps on overflow; '-' negates
 // it; the result is those 32 bits as a signed value.
 int IniGetInt(const IniDocument& doc, const char* section, const char* key, int defaultValue);
+// A value read as IniGetInt reads one; end is where the number stopped and
+// digits how many digits it had (0: none, the result is 0).
+int IniParseInt(std::string_view value, size_t& end, size_t& digits);
 
 // Sets key in section to value: the key's first line is replaced in place,
 // else a new line goes at the end of the section, else a new section at the

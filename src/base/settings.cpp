@@ -1,5 +1,6 @@
 #include "base/settings.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,6 +24,8 @@ constexpr char kDataFileName[] = "YomixData.tsv";
 // leave the injecting thread blocked for no purpose.
 constexpr int kMaxKeyDownWait = 1000;
 constexpr int kMinEditorTimeout = 100, kMaxEditorTimeout = 10000;
+
+constexpr unsigned kDefaultMaxDataSave = 10000;
 
 unsigned ClampUnsigned(int value, unsigned low, unsigned high) {
     unsigned v = static_cast<unsigned>(value);  // a negative value counts as very large
@@ -88,10 +91,14 @@ const char* ComputeIniPath() {
 
 const char* const g_iniPathAtStart = ComputeIniPath();
 
-// MaxStringLen and MaxDataSave as they are read at start-up.
-void ReadLimits(const IniDocument& doc, unsigned& maxStringLen, unsigned& maxDataSave) {
+// MaxStringLen and MaxDataSave as they are read at start-up; true when
+// MaxDataSave is there but no whole number, and the default stands.
+bool ReadLimits(const IniDocument& doc, unsigned& maxStringLen, unsigned& maxDataSave) {
     maxStringLen = CheckedMaxStringLen(IniGetInt(doc, kSection, "MaxStringLen", 50));
-    maxDataSave = CheckedMaxDataSave(IniGetInt(doc, kSection, "MaxDataSave", 10000));
+    maxDataSave = kDefaultMaxDataSave;
+    if (!IniHasKey(doc, kSection, "MaxDataSave")) return false;
+    std::string text = IniGetString(doc, kSection, "MaxDataSave", "", 64);
+    return CheckMaxDataSave(text, maxDataSave) == LimitCheck::Unreadable;
 }
 
 // A list as the file keeps it: between quotes, so that blanks at its ends
@@ -122,7 +129,7 @@ void LoadSettings(std::string_view iniPath, std::string_view exeDir, Settings& s
     IniDocument doc;
     IniLoad(iniPath, doc);  // an unreadable file leaves every default
 
-    ReadLimits(doc, settings.maxStringLen, settings.maxDataSave);
+    settings.maxDataSaveUnreadable = ReadLimits(doc, settings.maxStringLen, settings.maxDataSave);
     int wait = IniGetInt(doc, kSection, "KeyDownWait", 100);
     settings.keyDownWait = wait < 0 ? 0 : wait > kMaxKeyDownWait ? kMaxKeyDownWait : wait;
     settings.waitForEditor = IniGetInt(doc, kSection, "WaitForEditor", 1) != 0 ? 1 : 0;
@@ -211,6 +218,17 @@ bool SaveNotationSettings(std::string_view iniPath, const Settings& settings) {
 
 bool SaveDataFileName(std::string_view iniPath, const char* path) {
     return UpdateIni(iniPath, [&](IniDocument& doc) { return IniSetString(doc, kSection, "DataFile", path); });
+}
+
+LimitCheck CheckMaxDataSave(std::string_view text, unsigned& value) {
+    value = kDefaultMaxDataSave;
+    // Only a whole number: a value the profile rules would read part of (the
+    // 10 of "10,000") would silently throw away most of the dictionary.
+    size_t end = 0, digits = 0;
+    uint32_t n = static_cast<uint32_t>(IniParseInt(text, end, digits));
+    if (digits == 0 || end != text.size()) return LimitCheck::Unreadable;
+    value = ClampUnsigned(static_cast<int>(n), MinDataSave, MaxDataSaveLimit);
+    return value == n ? LimitCheck::Read : LimitCheck::Clamped;
 }
 
 std::vector<std::string_view> ListNames(const char* list) {

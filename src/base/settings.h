@@ -21,6 +21,7 @@ enum : int { DefaultFlagEveryTime = 1, DefaultFlagDirect = 2 };
 struct Settings {
     unsigned maxStringLen = 50;   // longest key or ruby text in bytes, 20..200
     unsigned maxDataSave = 10000; // most entries kept and saved, 10..30000
+    bool maxDataSaveUnreadable = false;  // the file's MaxDataSave is no number: the default stands
     int keyDownWait = 100;        // ms before and after each injected key, 0..1000
     int waitForEditor = 1;        // 1: each exchange step ends at the editor's answer; 0: fixed waits
     int editorTimeout = 2000;     // ms the editor has for each step, 100..10000
@@ -66,6 +67,14 @@ bool SaveDataFileName(std::string_view iniPath, const char* path);
 // The keys of the settings sheet's notation page: RubyType, BarWhenUnknown,
 // the three lists, MaxStringLen and MaxDataSave.
 bool SaveNotationSettings(std::string_view iniPath, const Settings& settings);
+
+// How a MaxDataSave text (as the INI file gives it: blanks and one pair of
+// quotes gone) reads. Read: a number, value is it; Clamped: a number outside
+// 10..30000, value is the bound it takes (a negative number counts as very
+// large); Unreadable: no plain number ("10,000", "1e4", nothing at all), value
+// is the default 10000. The start-up and the settings page both judge by it.
+enum class LimitCheck { Read, Clamped, Unreadable };
+LimitCheck CheckMaxDataSave(std::string_view text, unsigned& value);
 
 // The names of a list such as Settings::sideDotList, up to the first empty one.
 std::vector<std::string_view> ListNames(const char* list);

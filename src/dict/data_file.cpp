@@ -3,18 +3,17 @@
 #include "dict/data_file.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "dict/data_file_lines.h"
 #include "text/sjis.h"
 
 size_t DataFileFolderLength(std::string_view path) {
-#ifdef _WIN32
-    size_t sep = SjisLastBackslash(path);
-#else
     size_t sep = SjisLastPathSeparator(path);
-#endif
     return sep == std::string_view::npos ? 0 : sep + 1;
 }
+
+std::string DataLockPath(std::string_view dataPath) { return std::string(dataPath) + ".lock"; }
 
 uint32_t TempFileStamp(const LocalTimeStamp& t) {
     return (static_cast<uint32_t>(t.day) & 0x1F) | (static_cast<uint32_t>(t.hour) & 0x1F) << 5 |
@@ -36,8 +35,6 @@ SysFile* CreateUniqueTempFile(std::string_view path, std::string_view prefix, st
     return nullptr;
 }
 
-namespace {
-
 bool IsTempFileName(std::string_view name) {
     // "Yomix_" + eight hexadecimal digits + ".tmp"; the settings' writer uses
     // upper-case digits.
@@ -47,22 +44,6 @@ bool IsTempFileName(std::string_view name) {
         if (!hex) return false;
     }
     return true;
-}
-
-void RemoveLeftoversIn(std::string_view folder) {
-    for (const std::string& name : ListFolder(folder, "Yomix_", ".tmp")) {
-        if (IsTempFileName(name)) DeleteUnusedFile(std::string(folder) + name);
-    }
-}
-
-}  // namespace
-
-void RemoveLeftoverTempFiles(std::string_view path) {
-    std::string_view folder = path.substr(0, DataFileFolderLength(path));
-    RemoveLeftoversIn(folder);
-    std::string target = ResolveLinkTarget(path);
-    std::string_view targetFolder = std::string_view(target).substr(0, DataFileFolderLength(target));
-    if (targetFolder != folder) RemoveLeftoversIn(targetFolder);
 }
 
 std::string DataFileMessage(const char* format, std::string_view path, int reason) {
@@ -81,6 +62,22 @@ uint64_t RowKeyHash(std::string_view key) { return HashBytes(key); }
 uint64_t RowContentHash(int32_t flags, std::string_view ruby) {
     char bits[2] = {static_cast<char>(flags & 0xFF), static_cast<char>((flags >> 8) & 0xFF)};
     return HashBytes(ruby, HashBytes(std::string_view(bits, 2)));
+}
+
+uint64_t RowHash(uint64_t keyHash, uint64_t contentHash) {
+    char bytes[16];
+    std::memcpy(bytes, &keyHash, 8);
+    std::memcpy(bytes + 8, &contentHash, 8);
+    return HashBytes(std::string_view(bytes, sizeof bytes));
+}
+
+std::string FormatDataRow(int32_t flags, std::string_view key, std::string_view ruby) {
+    std::string row = std::to_string(flags & 0xFFFF);
+    row += '\t';
+    row += key;
+    row += '\t';
+    row += ruby;
+    return row;
 }
 
 int32_t ParseRowFlags(std::string_view field) {

@@ -20,10 +20,14 @@ static_assert(DataFileHeaderSize == 30);
 enum : size_t { DataBlockSize = 8192, DataMaxLineSize = 410, DataBufferSize = DataBlockSize + DataMaxLineSize + 2 };
 
 // Length of the folder part of path, its last separator included; 0 when the
-// path names no folder. The separator is a backslash that is a character of
-// its own (not the second byte of a double-byte character such as 表); the
-// host also takes '/'.
+// path names no folder. A separator is a backslash or a slash that is a
+// character of its own (not the second byte of a double-byte character such
+// as 表): both systems take either.
 size_t DataFileFolderLength(std::string_view path);
+
+// The side file that holds the data file's lock: the data file's path with
+// ".lock" after it. It is made on first use and never deleted or replaced.
+std::string DataLockPath(std::string_view dataPath);
 
 // The temporary file's number before the attempt is added: day in bits 0-4,
 // hour 5-9, minute 10-15, second 16-21, millisecond 22-31.
@@ -35,10 +39,8 @@ uint32_t TempFileStamp(const LocalTimeStamp& time);
 // attempt failed.
 SysFile* CreateUniqueTempFile(std::string_view path, std::string_view prefix, std::string& name);
 
-// Removes the "Yomix_XXXXXXXX.tmp" files that earlier saves left in the
-// folder of path (and of the file a link at path names), except those a
-// running save is still writing: each is locked while it is written.
-void RemoveLeftoverTempFiles(std::string_view path);
+// True for "Yomix_" + eight hexadecimal digits + ".tmp".
+bool IsTempFileName(std::string_view name);
 
 // A message of the data file: format with the path (and the program's name
 // as a second %s), then the system's reason on a line of its own.
@@ -51,9 +53,14 @@ inline constexpr char NotDataFileFormat[] =
     "\"%s\"\x82\xcd%s\x82\xcc\x83\x66\x81\x5b\x83\x5e\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xcd\x82\xa0"
     "\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42";
 
-// What the merge of a save compares: a row's key, and its flags and ruby.
+// What the merge of a save compares: a row's key, its flags and ruby, and
+// the whole row.
 uint64_t RowKeyHash(std::string_view key);
 uint64_t RowContentHash(int32_t flags, std::string_view ruby);
+uint64_t RowHash(uint64_t keyHash, uint64_t contentHash);
+
+// A row as the writer writes it, without its CR LF.
+std::string FormatDataRow(int32_t flags, std::string_view key, std::string_view ruby);
 
 // The flags field of a row read the way strtol reads a decimal number
 // (leading blanks, an optional sign, digits up to the first non-digit; none
@@ -72,7 +79,7 @@ enum class RowVerdict {
     TooFewTabs,
     KeyTooLong,
     RubyTooLong,
-    NotRead,      // after the store is full the loader reads no further
+    NotRead,      // a good row after the store is full: kept unread, as it is
 };
 
 struct DataRow {

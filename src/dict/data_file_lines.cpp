@@ -120,6 +120,6 @@ void DataLineReader::ReadToEnd() {
 }
 
 LineFate FateOf(RowVerdict verdict, bool emptyLine) {
-    if (verdict == RowVerdict::Accepted || verdict == RowVerdict::NotRead) return LineFate::Entry;
+    if (verdict == RowVerdict::Accepted) return LineFate::Entry;
     return emptyLine ? LineFate::Dropped : LineFate::Kept;
 }

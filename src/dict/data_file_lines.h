@@ -58,8 +58,9 @@ private:
 
 // What a save does with a line the loader did not make an entry of.
 enum class LineFate {
-    Entry,    // loaded (or, when the store is full, one the limit drops)
-    Kept,     // cannot be loaded under these limits: written back as it is
+    Entry,    // loaded
+    Kept,     // cannot be loaded under these limits (a good row after the
+              // store is full among them): written back as it is
     Dropped,  // an empty line
 };
 LineFate FateOf(RowVerdict verdict, bool emptyLine);

@@ -2,10 +2,13 @@
 // a read-modify-write.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "dict/data_file.h"
 #include "dict/data_file_lines.h"
+#include "dict/data_file_lock.h"
 #include "dict/entry_store.h"
 
 namespace {
@@ -36,13 +39,38 @@ void ShowPathMessage(const EntryStore& store, const char* format, const char* pa
     store.callbacks.showMessage(store.callbacks.context, DataFileMessage(format, path, reason).c_str());
 }
 
+
+// Puts right a save that was cut short, and tells of it. readFrom is the
+// file to read: the data file, or the complete temporary copy when that
+// could not be put in its place.
+std::string RecoverAndTell(EntryStore& store, const DataFileLock& lock, const std::string& realPath) {
+    std::string temp;
+    Recovery recovery = RecoverInterruptedSave(lock, realPath, temp);
+    if (recovery == Recovery::None) return realPath;
+    StoreNotice notice;
+    notice.kind = StoreNotice::Recovered;
+    notice.file = temp;
+    notice.count = recovery == Recovery::ReadFromTemp ? 1 : 0;
+    store.Notify(std::move(notice));
+    return recovery == Recovery::ReadFromTemp ? temp : realPath;
+}
+
 }  // namespace
 
-bool EntryStore::HoldDataFile(const char* path, bool exclusive) {
+bool EntryStore::HoldDataFile(const char* path, bool /*exclusive*/) {
+    const std::string real = ResolveLinkTarget(path);
+    DataFileLock lock;
+    if (!heldLock.file && TakeDataFileLock(real, lockWaitMs, lock) == LockOutcome::Failed) {
+        ShowPathMessage(*this, CannotOpenFormat, path, SysLastError());
+        return false;
+    }
+    if (lock.file) heldLock = lock;
+    std::string readFrom = RecoverAndTell(*this, heldLock, real);
     SysOpenError why = SysOpenError::None;
-    SysFile* f = OpenLockedFile(path, exclusive, lockWaitMs, &why);
+    SysFile* f = OpenRegularShared(readFrom, &why);
     if (!f && why != SysOpenError::NotFound) {
         ShowPathMessage(*this, CannotOpenFormat, path, SysLastError());
+        ReleaseDataFileLock(heldLock);
         return false;
     }
     if (heldFile) CloseSysFile(heldFile);
@@ -57,18 +85,30 @@ bool EntryStore::Load(const char* path) {
         ShowPathMessage(*this, CannotOpenFormat, path, 0);
         return false;
     }
-    // Read under a shared lock, so that no read-modify-write of another
-    // program is halfway through; shared with every other program, which may
-    // keep the file open.
+    // Read under the file's lock, so that no save of another program is
+    // halfway through; shared with every other program, which may keep the
+    // file open.
+    const std::string real = path[0] ? ResolveLinkTarget(path) : std::string();
+    ScopedDataLock dataLock(heldLock, real, lockWaitMs);
+    if (!dataLock.taken) {
+        ShowPathMessage(*this, CannotOpenFormat, path, SysLastError());
+        return false;
+    }
     SysOpenError why = SysOpenError::Other;
-    SysFileGuard own(heldFile ? nullptr : OpenLockedFile(path, false, lockWaitMs, &why));
-    SysFile* file = heldFile ? heldFile : own.f;
-    if (heldFile && !RewindSysFile(heldFile)) file = nullptr;
+    SysFileGuard own(nullptr);
+    SysFile* file = heldFile;
+    if (file && !RewindSysFile(file)) file = nullptr;
+    if (!heldFile) {
+        std::string readFrom = RecoverAndTell(*this, dataLock.Lock(), real);
+        own.f = OpenRegularShared(readFrom, &why);
+        file = own.f;
+    }
     if (!file) {
         if (!heldFile && why == SysOpenError::NotFound) {
             SetFileName(path);
-            fileState = {true, false, 0, 0, 0};
+            fileState = {true, false, 0, 0, 0, 0};
             RecordBaseRows();
+            DeliverNotices();
             return true;
         }
         ShowPathMessage(*this, CannotOpenFormat, path, SysLastError());
@@ -84,12 +124,13 @@ bool EntryStore::Load(const char* path) {
 
     // The rows are read without the lock and linked in one step at the end.
     // The whole file is read, also past the limit: the save compares all of
-    // it with what it was, and looks for lines to keep only when there are.
+    // it with what it was, and writes back what the store did not take.
     LoadedList list;
     uint32_t room = maxEntries > count ? maxEntries - count : 0;
     LinePiece line;
     bool ok = true;
-    uint64_t kept = 0;
+    uint64_t kept = 0, beyond = 0;
+    std::unordered_set<uint64_t> beyondRows;
     while (reader.Next(line)) {
         if (!line.whole) {
             if (line.last) ++kept;
@@ -101,7 +142,13 @@ bool EntryStore::Load(const char* path) {
             if (FateOf(verdict, line.text.empty()) == LineFate::Kept) ++kept;
             continue;
         }
-        if (list.count >= room) continue;
+        if (list.count >= room) {
+            // Not the store's to drop: kept as it is, like a row it cannot read.
+            beyondRows.insert(RowHash(RowKeyHash(row.key), RowContentHash(row.flags, row.ruby)));
+            ++kept;
+            ++beyond;
+            continue;
+        }
         Entry* e = MakeEntry(row.flags, row.key.data(), row.key.size(), row.ruby.data(), row.ruby.size());
         if (!e) {
             ok = false;
@@ -127,11 +174,22 @@ bool EntryStore::Load(const char* path) {
         count += list.count;
     }
     std::memcpy(fileName, path, std::strlen(path) + 1);
-    fileState = {true, true, reader.BytesRead(), reader.Hash(), kept};
+    ForgetFile();
+    fileState = {true, true, reader.BytesRead(), reader.Hash(), kept, beyond};
     RecordBaseRows();
+    keptBase.swap(beyondRows);
     dirty = false;
     ++changes;
+    if (beyond > 0) {
+        StoreNotice notice;
+        notice.kind = StoreNotice::RowsBeyondLimit;
+        notice.count = beyond;
+        notice.file = path;
+        Notify(std::move(notice));
+    }
     RefreshTitle();
     Unlock();
+    // Earlier saves' leftovers go now that the file is known to be in place.
+    if (dataLock.Lock().file) RemoveLeftoverTempFiles(dataLock.Lock(), real);
     return true;
 }

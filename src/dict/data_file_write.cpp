@@ -1,13 +1,21 @@
 // Saving the data file: under the file's lock, what another program changed
-// is merged in, the rows are written in blocks to a temporary file beside the
-// data file, rows the loader could not read follow them unchanged, and the
-// temporary file then replaces the data file in one step.
+// is merged in, entries beyond the limit leave, the rows are written in
+// blocks to a temporary file beside the data file, the rows the store does
+// not hold follow them unchanged, and the temporary file then takes the data
+// file's place. Until the data file holds the new content, the temporary
+// file is never deleted: a note in the lock's side file names it, and the
+// next holder of the lock puts it in place if this save is cut short.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "dict/data_file.h"
 #include "dict/data_file_lines.h"
+#include "dict/data_file_lock.h"
 #include "dict/data_file_merge.h"
 #include "dict/entry_store.h"
 
@@ -81,11 +89,20 @@ private:
     uint64_t hash_ = HashBytes({});
 };
 
+// The lines a save writes back after the entries, and what they are.
+struct KeptLines {
+    uint64_t lines = 0;
+    uint64_t rows = 0;                      // good rows among them
+    std::unordered_set<uint64_t> rowHashes; // of those rows
+};
+
 // Writes back, after the entries, every line of the file as it is now that
-// the loader cannot read under the store's limits: they are not the store's
-// to drop. Over-long lines are copied piece by piece. Line ends become CR LF.
-bool CopyKeptLines(SysFile* file, uint32_t maxStringLen, BlockWriter& writer, uint64_t& kept) {
-    kept = 0;
+// the store does not hold: lines the loader cannot read under the store's
+// limits, and the good rows beyond the limit (keep) whose key is not among
+// the entries written. Over-long lines are copied piece by piece. Line ends
+// become CR LF.
+bool CopyKeptLines(SysFile* file, uint32_t maxStringLen, const std::unordered_set<uint64_t>& keep,
+                   const std::unordered_map<uint64_t, uint64_t>& written, BlockWriter& writer, KeptLines& kept) {
     if (!RewindSysFile(file)) return false;
     DataLineReader reader(file);
     if (!reader.ReadHeader()) return !reader.Failed();
@@ -95,30 +112,76 @@ bool CopyKeptLines(SysFile* file, uint32_t maxStringLen, BlockWriter& writer, ui
             writer.Append(piece.text.data(), piece.text.size());
             if (piece.last) {
                 writer.Append("\r\n", 2);
-                ++kept;
+                ++kept.lines;
             }
             continue;
         }
         DataRow row;
         RowVerdict verdict = ParseDataRow(piece.text, maxStringLen, row);
-        if (FateOf(verdict, piece.text.empty()) != LineFate::Kept) continue;
+        if (verdict == RowVerdict::Accepted) {
+            uint64_t keyHash = RowKeyHash(row.key);
+            uint64_t rowHash = RowHash(keyHash, RowContentHash(row.flags, row.ruby));
+            if (!keep.count(rowHash) || written.count(keyHash)) continue;
+            kept.rowHashes.insert(rowHash);
+            ++kept.rows;
+        } else if (FateOf(verdict, piece.text.empty()) != LineFate::Kept) {
+            continue;
+        }
         writer.Append(piece.text.data(), piece.text.size());
         writer.Append("\r\n", 2);
-        ++kept;
+        ++kept.lines;
     }
     return !reader.Failed();
 }
 
-enum class WriteResult { Written, NoTempFile, Failed };
+// Entries beyond maxEntries leave from the least recently used end; they are
+// retired, for the list may still show them.
+bool EvictOverflow(EntryStore& store) {
+    if (store.count <= store.maxEntries) return false;
+    Entry** link = &store.head;
+    for (uint32_t i = 0; i < store.maxEntries && *link; ++i) link = &(*link)->next;
+    std::vector<Entry*> leaving;
+    for (Entry* e = *link; e; e = e->next) leaving.push_back(e);
+    *link = nullptr;
+    store.count -= static_cast<uint32_t>(leaving.size());
+    if (store.fileState.keptRows > 0) {
+        // The file keeps rows beyond the limit anyway: these join them, the
+        // most recently used first.
+        for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) {
+            Entry* e = *it;
+            store.spilled.push_front({e->key, FormatDataRow(e->flags, e->key, e->ruby), store.changes + 1});
+        }
+    } else {
+        StoreNotice notice;
+        notice.kind = StoreNotice::Evicted;
+        store.dropped += leaving.size();
+        notice.count = store.dropped;
+        notice.keys.push_back(leaving.front()->key);
+        store.Notify(std::move(notice));
+    }
+    for (Entry* e : leaving) store.Retire(e);
+    store.MarkChanged();
+    return true;
+}
+
+enum class WriteResult { Written, NoTempFile, Failed, Superseded };
 
 struct WriteOutcome {
     WriteResult result = WriteResult::Failed;
     int reason = 0;            // SysLastError of the failure
     bool notDataFile = false;  // the file is no data file any more
-    bool tookOver = false;     // entries came from another program's changes
+    bool entriesChanged = false;
+    SaveLeft left = SaveLeft::Unchanged;
+    std::string temp;          // InTempFile: the temporary file that holds everything
+    std::vector<std::string> keptMine, tookTheirs;
 };
 
-WriteOutcome Fail(WriteResult result, int reason) { return {result, reason, false, false}; }
+WriteOutcome Fail(WriteResult result, int reason) {
+    WriteOutcome outcome;
+    outcome.result = result;
+    outcome.reason = reason;
+    return outcome;
+}
 
 // The reason of the first failure among the steps of writing the temporary file.
 struct FirstFailure {
@@ -130,95 +193,202 @@ struct FirstFailure {
     }
 };
 
+// Size and hash of what an open file holds.
+void MeasureFile(SysFile* file, uint64_t& size, uint64_t& hash, bool& ok) {
+    ok = RewindSysFile(file);
+    if (!ok) return;
+    DataLineReader reader(file);
+    reader.ReadToEnd();
+    ok = !reader.Failed();
+    size = reader.BytesRead();
+    hash = reader.Hash();
+}
+
+// The store's record of the file once it holds what this save wrote: edits
+// up to the rows written are in it now; later ones stay for the next save.
+void InstallWritten(EntryStore& store, uint64_t generation, uint64_t written, const BlockWriter& writer,
+                    std::unordered_map<uint64_t, uint64_t>& base, KeptLines& kept) {
+    StoreLockGuard guard(&store);
+    if (store.fileGeneration != generation) return;
+    store.fileState = {true, true, writer.Size(), writer.Hash(), kept.lines, kept.rows};
+    store.baseRows.swap(base);
+    store.keptBase.swap(kept.rowHashes);
+    for (auto it = store.edits.begin(); it != store.edits.end();) {
+        it = it->second.change <= written ? store.edits.erase(it) : std::next(it);
+    }
+    store.spilled.erase(std::remove_if(store.spilled.begin(), store.spilled.end(),
+                                       [written](const EntryStore::SpilledRow& r) { return r.change <= written; }),
+                        store.spilled.end());
+}
+
 // Writes the store to a temporary file beside target and puts it in target's
-// place. Every write, the flush and the close are checked; on any failure the
-// temporary file is deleted and target is left as it was. changes receives
-// the store's change count as of the rows written.
-WriteOutcome WriteDataFile(EntryStore& store, const char* target, uint64_t& changes) {
+// place, all under the file's lock. Every write, the flush and the close are
+// checked; on a failure before the placing the temporary file is deleted and
+// target is left as it was. written receives the store's change count as of
+// the rows written.
+WriteOutcome WriteDataFile(EntryStore& store, const char* target, uint64_t generation, uint64_t& written) {
     if (!target[0]) return Fail(WriteResult::Failed, 0);
     // A link stays a link: the file it names is the one replaced.
     const std::string real = ResolveLinkTarget(target);
+    ScopedDataLock dataLock(store.heldLock, real, store.lockWaitMs);
+    if (!dataLock.taken) return Fail(WriteResult::Failed, SysLastError());
+    const DataFileLock& lock = dataLock.Lock();
+    if (store.heldFile) {
+        CloseSysFile(store.heldFile);
+        store.heldFile = nullptr;
+    }
+    // A save cut short before this one is put right first: what it wrote is
+    // the file this one merges with.
+    std::string recoveredFrom;
+    Recovery recovery = RecoverInterruptedSave(lock, real, recoveredFrom);
+    if (recovery != Recovery::None) {
+        StoreNotice notice;
+        notice.kind = StoreNotice::Recovered;
+        notice.file = recoveredFrom;
+        notice.count = recovery == Recovery::ReadFromTemp ? 1 : 0;
+        store.Notify(std::move(notice));
+    }
+    const std::string readFrom = recovery == Recovery::ReadFromTemp ? recoveredFrom : real;
+
     WriteOutcome outcome;
+    // What an earlier attempt merged stays told, whatever ends this one.
+    auto failWith = [&outcome](WriteResult result, int reason) {
+        outcome.result = result;
+        outcome.reason = reason;
+        return outcome;
+    };
     for (int attempt = 0; attempt < 5; ++attempt) {
         SysOpenError why = SysOpenError::None;
-        SysFile* held = store.heldFile;
-        SysFileGuard own(held ? nullptr : OpenLockedFile(real, true, store.lockWaitMs, &why));
-        SysFile* current = held ? held : own.f;
-        if (!current && why != SysOpenError::NotFound) return Fail(WriteResult::Failed, SysLastError());
-        if (current) {
-            SysFileInfo info;
-            if (!GetSysFileInfo(current, info)) return Fail(WriteResult::Failed, SysLastError());
-            if (info.notWritable) return Fail(WriteResult::Failed, info.notWritable);
+        SysFileGuard current(OpenRegularShared(readFrom, &why));
+        if (!current.f && why != SysOpenError::NotFound) return failWith(WriteResult::Failed, SysLastError());
+        SysFileInfo info{};
+        if (current.f) {
+            if (!GetSysFileInfo(current.f, info)) return failWith(WriteResult::Failed, SysLastError());
+            if (info.notWritable) return failWith(WriteResult::Failed, info.notWritable);
         }
-        // The rows of a file the store never read (a new name, or one chosen
-        // to be overwritten) are not merged or kept.
-        const bool ownFile = store.fileState.known && current;
 
         std::string tempName;
         SysFileGuard temp(CreateUniqueTempFile(real, "Yomix_", tempName));
-        if (!temp.f) return Fail(WriteResult::NoTempFile, SysLastError());
-        if (current) CopyFileAccess(temp.f, current);
+        if (!temp.f) return failWith(WriteResult::NoTempFile, SysLastError());
+        if (current.f) CopyFileAccess(temp.f, current.f);
 
         BlockWriter writer(temp.f);
         FirstFailure steps;
-        bool changedFile = false;
+        MergeOutcome merged;
+        std::unordered_map<uint64_t, uint64_t> base;
+        std::vector<std::string> spillRows;
+        uint64_t oldSize = 0, oldHash = 0;
+        bool mayKeep = false, ownFile = false;
         {
             // Held while the file is merged and the rows are formatted, so that
             // a ruby dialog committing at this moment cannot change the list
             // under the walk.
             StoreLockGuard guard(&store);
-            if (ownFile) {
-                bool tookOver = false;
-                MergeResult merged = MergeChangedFile(store, current, tookOver);
-                changedFile = merged != MergeResult::Unchanged;
-                outcome.tookOver = outcome.tookOver || tookOver;
-                outcome.notDataFile = merged == MergeResult::NotDataFile;
-                steps.Step(merged != MergeResult::ReadFailed);
+            if (store.fileGeneration != generation) {
+                temp.Close();
+                DeleteSysFile(tempName);
+                return failWith(WriteResult::Superseded, 0);
+            }
+            // The rows of a file the store never read (a new name, or one
+            // chosen to be overwritten) are not merged or kept.
+            ownFile = store.fileState.known && current.f;
+            if (current.f) {
+                bool measured = false;
+                MeasureFile(current.f, oldSize, oldHash, measured);
+                steps.Step(measured);
+            }
+            if (ownFile && steps.ok) {
+                merged = MergeChangedFile(store, current.f, FileNow{oldSize, oldHash, info.modified});
+                outcome.entriesChanged = outcome.entriesChanged || merged.entriesChanged;
+                outcome.notDataFile = merged.result == MergeResult::NotDataFile;
+                outcome.keptMine.insert(outcome.keptMine.end(), merged.keptMine.begin(), merged.keptMine.end());
+                outcome.tookTheirs.insert(outcome.tookTheirs.end(), merged.tookTheirs.begin(), merged.tookTheirs.end());
+                steps.Step(merged.result != MergeResult::ReadFailed);
+                // A file that is no data file any more is not overwritten either.
                 if (outcome.notDataFile) steps = {false, 0};
             }
-            changes = store.changes;
+            if (steps.ok && EvictOverflow(store)) outcome.entriesChanged = true;
+            written = store.changes;
+            mayKeep = merged.result != MergeResult::Unchanged || store.fileState.keptLines > 0;
             writer.Append(DataFileHeader, DataFileHeaderSize);
-            uint32_t rows = 0;
-            for (const Entry* e = store.head; steps.ok && e && rows < store.maxEntries; e = e->next, ++rows) {
+            for (const Entry* e = store.head; steps.ok && e; e = e->next) {
                 writer.Row(*e, store.maxStringLen);
+                base.emplace(RowKeyHash(e->key), RowContentHash(e->flags, e->ruby));
+            }
+            for (const EntryStore::SpilledRow& r : store.spilled) {
+                if (!base.count(RowKeyHash(r.key))) spillRows.push_back(r.row);
             }
         }
-        // A file as it was read or written has lines to keep only when it had
-        // them then; one another program changed is looked through.
-        uint64_t kept = 0;
-        bool mayKeep = changedFile || store.fileState.keptLines > 0;
-        if (steps.ok && ownFile && mayKeep) steps.Step(CopyKeptLines(current, store.maxStringLen, writer, kept));
+        // After the entries: those that left at the limit, then the lines of
+        // the file the store does not hold.
+        KeptLines kept;
+        for (const std::string& row : spillRows) {
+            DataRow parsed;
+            ParseDataRow(row, store.maxStringLen, parsed);
+            kept.rowHashes.insert(RowHash(RowKeyHash(parsed.key), RowContentHash(parsed.flags, parsed.ruby)));
+            writer.Append(row.data(), row.size());
+            writer.Append("\r\n", 2);
+            ++kept.lines;
+            ++kept.rows;
+        }
+        if (steps.ok && ownFile && mayKeep)
+            steps.Step(CopyKeptLines(current.f, store.maxStringLen, merged.keep, base, writer, kept));
         if (steps.ok) steps.Step(writer.Finish());
         if (steps.ok) steps.Step(FlushSysFile(temp.f));
         steps.Step(temp.Close());
         if (!steps.ok) {
-            // A file that is no data file any more is not overwritten either.
             DeleteSysFile(tempName);
             outcome.result = WriteResult::Failed;
             outcome.reason = steps.reason;
             return outcome;
         }
-        PlaceResult placed = PutFileInPlace(tempName, real, current != nullptr);
+
+        // From here until the data file holds it, the temporary file may be
+        // the only whole copy: the note says so to whoever takes the lock next.
+        SaveNote note{tempName.substr(DataFileFolderLength(tempName)), writer.Size(), writer.Hash()};
+        if (lock.writable && !WriteSaveNote(lock, note)) {
+            // Without its note (the disk is full) the temporary file would be
+            // nobody's to put back: the save stops before the data file is touched.
+            outcome.result = WriteResult::Failed;
+            outcome.reason = SysLastError();
+            DeleteSysFile(tempName);
+            ClearSaveNote(lock);
+            return outcome;
+        }
+        current.Close();
+        const bool existed = SysFileExists(real);
+        PlaceResult placed = PutFileInPlace(tempName, real, existed);
+        int reason = SysLastError();
+        if (placed != PlaceResult::Done && FileHolds(real, note.size, note.hash)) {
+            // The system reported a failure after the new file got in place.
+            DeleteUnusedFile(tempName);
+            placed = PlaceResult::Done;
+        }
         if (placed == PlaceResult::Done) {
-            // The file held is the one just replaced.
-            if (held) {
-                CloseSysFile(held);
-                store.heldFile = nullptr;
-            }
-            StoreLockGuard guard(&store);
-            store.fileState = {true, true, writer.Size(), writer.Hash(), kept};
-            store.RecordBaseRows();
+            FlushFolderOf(real);
+            ClearSaveNote(lock);
+            InstallWritten(store, generation, written, writer, base, kept);
+            if (lock.file) RemoveLeftoverTempFiles(lock, real);
             outcome.result = WriteResult::Written;
             return outcome;
         }
-        outcome.reason = SysLastError();
+        outcome.reason = reason;
+        bool untouched = existed ? FileHolds(real, oldSize, oldHash) : !SysFileExists(real);
+        if (!untouched && placed != PlaceResult::TargetAppeared) {
+            // The data file is gone or part-written: the temporary file is the
+            // only whole copy and stays, and so does the note.
+            outcome.left = SaveLeft::InTempFile;
+            outcome.temp = tempName;
+            return outcome;
+        }
         DeleteSysFile(tempName);
+        ClearSaveNote(lock);
         if (placed != PlaceResult::TargetAppeared) return outcome;
         // Another program created the file meanwhile: its rows are merged in
         // on the next attempt, and every entry here counts as this store's own.
         StoreLockGuard guard(&store);
         if (!store.fileState.known) {
-            store.fileState = {true, false, 0, 0, 0};
+            store.fileState = {true, false, 0, 0, 0, 0};
             store.baseRows.clear();
         }
     }
@@ -232,22 +402,39 @@ constexpr char WriteFailedFormat[] =
     "\x82\xdc\x82\xb5\x82\xbd\x81\x42";
 constexpr char SaveAsQuestion[] =
     "\x95\xca\x96\xbc\x82\xf0\x95\x74\x82\xaf\x82\xc4\x95\xdb\x91\xb6\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48";
+// "保存する内容は一時ファイル\"%s\"にあります。次にこのデータファイルを開くとき、そこから元に戻します。"
+constexpr char InTempFileFormat[] =
+    "\x95\xdb\x91\xb6\x82\xb7\x82\xe9\x93\xe0\x97\x65\x82\xcd\x88\xea\x8e\x9e\x83t\x83@\x83\x43\x83\x8b\"%s\"\x82\xc9"
+    "\x82\xa0\x82\xe8\x82\xdc\x82\xb7\x81\x42\x8e\x9f\x82\xc9\x82\xb1\x82\xcc\x83\x66\x81[\x83^\x83t\x83@\x83\x43\x83"
+    "\x8b\x82\xf0\x8aJ\x82\xad\x82\xc6\x82\xab\x81\x41\x82\xbb\x82\xb1\x82\xa9\x82\xe7\x8c\xb3\x82\xc9\x96\xdf\x82\xb5"
+    "\x82\xdc\x82\xb7\x81\x42";
 
-// The failure first, the system's reason (or that the file is no data file
-// any more) after it, the question last.
-int AskAfterFailure(const EntryStore& store, const char* path, int reason, bool notDataFile) {
+// The failure, the system's reason (or that the file is no data file any
+// more), and where the new content is when it is not in the data file.
+std::string FailureText(const char* path, const WriteOutcome& outcome) {
+    std::string text = DataFileMessage(WriteFailedFormat, path, outcome.reason);
+    if (outcome.notDataFile) text += "\r\n" + DataFileMessage(NotDataFileFormat, path, 0);
+    if (outcome.left == SaveLeft::InTempFile) {
+        std::string where(InTempFileFormat);
+        where.replace(where.find("%s"), 2, outcome.temp);
+        text += "\r\n" + where;
+    }
+    return text;
+}
+
+int AskAfterFailure(const EntryStore& store, const char* path, const WriteOutcome& outcome) {
     if (!store.callbacks.askYesNoCancel) return AnswerCancel;
-    std::string text = DataFileMessage(WriteFailedFormat, path, reason);
-    if (notDataFile) text += "\r\n" + DataFileMessage(NotDataFileFormat, path, 0);
-    text += "\r\n";
-    text += SaveAsQuestion;
+    std::string text = FailureText(path, outcome) + "\r\n" + SaveAsQuestion;
     return store.callbacks.askYesNoCancel(store.callbacks.context, text.c_str());
 }
 
 }  // namespace
 
-bool EntryStore::Save() {
+bool EntryStore::Save(SaveMode mode) {
+    // One save at a time: the background one and the one at exit take turns.
+    std::lock_guard<std::recursive_mutex> one(saveMutex);
     char target[StoreFileNameSize];
+    uint64_t generation = 0;
     {
         StoreLockGuard guard(this);
         if (!dirty) {
@@ -255,20 +442,32 @@ bool EntryStore::Save() {
             return true;
         }
         std::memcpy(target, fileName, sizeof target);
+        generation = fileGeneration;
     }
+    lastSaveFailure.clear();
+    lastSaveLeft = SaveLeft::Unchanged;
+    lastSaveTemp.clear();
 
     // An untitled store cannot be written anywhere until the user names a
     // file, so it goes straight to the question; so does a store whose file
     // cannot be written or whose temporary file cannot be made (the folder
     // is gone or read-only), so that the user can save elsewhere or discard.
-    bool tookOver = false;
+    bool entriesChanged = false;
     bool saved = false;
+    StoreNotice conflicts;
+    conflicts.kind = StoreNotice::Conflicts;
     for (;;) {
         uint64_t written = 0;
-        WriteOutcome outcome = WriteDataFile(*this, target, written);
-        tookOver = tookOver || outcome.tookOver;
+        WriteOutcome outcome = WriteDataFile(*this, target, generation, written);
+        entriesChanged = entriesChanged || outcome.entriesChanged;
+        conflicts.keys.insert(conflicts.keys.end(), outcome.keptMine.begin(), outcome.keptMine.end());
+        conflicts.theirKeys.insert(conflicts.theirKeys.end(), outcome.tookTheirs.begin(), outcome.tookTheirs.end());
+        if (outcome.result == WriteResult::Superseded) {
+            // The store holds another file by now; what it had was saved before.
+            saved = true;
+            break;
+        }
         if (outcome.result == WriteResult::Written) {
-            RemoveLeftoverTempFiles(target);
             StoreLockGuard guard(this);
             // An entry committed after the rows were written keeps the store dirty.
             if (changes == written) dirty = false;
@@ -276,7 +475,11 @@ bool EntryStore::Save() {
             saved = true;
             break;
         }
-        int answer = AskAfterFailure(*this, target, outcome.reason, outcome.notDataFile);
+        lastSaveLeft = outcome.left;
+        lastSaveTemp = outcome.temp;
+        lastSaveFailure = FailureText(target, outcome);
+        if (mode == SaveMode::Quiet) break;
+        int answer = AskAfterFailure(*this, target, outcome);
         if (answer == AnswerYes) {
             char chosen[StoreFileNameSize];
             std::memcpy(chosen, target, sizeof chosen);
@@ -286,6 +489,8 @@ bool EntryStore::Save() {
             chosen[sizeof chosen - 1] = '\0';
             std::memcpy(target, chosen, sizeof target);
             SetFileName(target);
+            StoreLockGuard guard(this);
+            generation = fileGeneration;
             continue;
         }
         if (answer == AnswerNo) {
@@ -297,6 +502,7 @@ bool EntryStore::Save() {
         }
         break;
     }
-    if (tookOver && callbacks.entriesTakenOver) callbacks.entriesTakenOver(callbacks.context);
+    if (!conflicts.keys.empty() || !conflicts.theirKeys.empty()) Notify(std::move(conflicts));
+    if (entriesChanged && callbacks.entriesTakenOver) callbacks.entriesTakenOver(callbacks.context);
     return saved;
 }

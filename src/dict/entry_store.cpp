@@ -59,7 +59,10 @@ void DestroyEntryStore(EntryStore* store) {
     }
     store->head = nullptr;
     store->count = 0;
+    for (Entry* e : store->retired) store->FreeEntry(e);
+    store->retired.clear();
     if (store->heldFile) CloseSysFile(store->heldFile);
+    ReleaseDataFileLock(store->heldLock);
     delete store;
 }
 
@@ -72,13 +75,20 @@ void EntryStore::Unlock() {
     char title[sizeof pendingTitle];
     bool deliver = false;
     uint64_t serial = 0;
-    if (--lockDepth == 0 && titlePending) {
-        std::memcpy(title, pendingTitle, sizeof title);
-        titlePending = false;
-        serial = titleSerial;
-        deliver = true;
+    std::vector<StoreNotice> notices;
+    if (--lockDepth == 0) {
+        if (titlePending) {
+            std::memcpy(title, pendingTitle, sizeof title);
+            titlePending = false;
+            serial = titleSerial;
+            deliver = true;
+        }
+        notices.swap(pendingNotices);
     }
     lock.unlock();
+    if (callbacks.notice) {
+        for (const StoreNotice& n : notices) callbacks.notice(callbacks.context, n);
+    }
     if (!deliver || !callbacks.setTitle) return;
     // Another thread may have delivered a newer title since this one was
     // recorded; the older one is dropped rather than shown last.
@@ -102,12 +112,69 @@ void EntryStore::RefreshTitle() {
 void EntryStore::MarkChanged() {
     dirty = true;
     ++changes;
+    if (callbacks.changed) callbacks.changed(callbacks.context);
     RefreshTitle();
+}
+
+void EntryStore::NoteEdit(const char* key) {
+    Lock();
+    edits[RowKeyHash(key)] = EditMark{changes, CurrentFileTime()};
+    Unlock();
+}
+
+void EntryStore::Notify(StoreNotice notice) {
+    Lock();
+    pendingNotices.push_back(std::move(notice));
+    Unlock();
+}
+
+void EntryStore::DeliverNotices() {
+    Lock();
+    Unlock();
+}
+
+void EntryStore::Retire(Entry* entry) {
+    Lock();
+    entry->next = nullptr;
+    retired.push_back(entry);
+    Unlock();
+}
+
+uint64_t EntryStore::RetiredSoFar() {
+    StoreLockGuard guard(this);
+    return retiredBefore + retired.size();
+}
+
+void EntryStore::FreeRetired(uint64_t mark) {
+    StoreLockGuard guard(this);
+    size_t n = 0;
+    while (n < retired.size() && retiredBefore + n < mark) FreeEntry(retired[n++]);
+    retired.erase(retired.begin(), retired.begin() + static_cast<std::ptrdiff_t>(n));
+    retiredBefore += n;
+}
+
+void EntryStore::Evicted(const Entry& entry) {
+    Lock();
+    if (fileState.keptRows > 0) {
+        // The file holds rows beyond the limit already, which stay; so does
+        // this one, at their head, rather than being the one row lost.
+        spilled.push_front({entry.key, FormatDataRow(entry.flags, entry.key, entry.ruby), changes});
+    } else {
+        StoreNotice notice;
+        notice.kind = StoreNotice::Evicted;
+        notice.count = ++dropped;
+        notice.keys.push_back(entry.key);
+        Notify(std::move(notice));
+    }
+    Unlock();
 }
 
 Entry* EntryStore::MakeEntry(int32_t flags, const char* key, size_t keyLen, const char* ruby, size_t rubyLen) {
     size_t bufferSize = size_t{maxStringLen} + 1;
-    void* memory = std::malloc(sizeof(Entry) + 2 * bufferSize);
+    // Zeroed whole: the last byte of each buffer stays zero for good (only a
+    // terminator is ever written there), so a reader never runs past the
+    // buffer, whatever it meets.
+    void* memory = std::calloc(1, sizeof(Entry) + 2 * bufferSize);
     if (!memory) return nullptr;
     Entry* e = static_cast<Entry*>(memory);
     e->key = reinterpret_cast<char*>(e + 1);
@@ -160,6 +227,7 @@ void EntryStore::MoveToFront(Entry** link) {
     e->next = head;
     head = e;
     MarkChanged();
+    NoteEdit(e->key);
 }
 
 Entry* EntryStore::Find(const char* key, bool moveToFront) {
@@ -193,6 +261,7 @@ bool EntryStore::Add(Entry*& entry, bool replace, bool moveToFront) {
         }
     }
     MarkChanged();
+    NoteEdit(entry->key);
     Unlock();
     return added;
 }
@@ -202,9 +271,15 @@ void EntryStore::Remove(Entry* entry) {
     Lock();
     for (Entry** link = &head; *link; link = &(*link)->next) {
         if (*link != entry) continue;
+        bool atLimit = count > maxEntries && !entry->next;
         *link = entry->next;
         --count;
         MarkChanged();
+        if (atLimit) {
+            Evicted(*entry);
+        } else {
+            NoteEdit(entry->key);
+        }
         break;
     }
     FreeEntry(entry);
@@ -248,7 +323,18 @@ void EntryStore::SetFileName(const char* path) {
     }
     // What another file held is not to be merged into this one.
     fileState = DataFileState{};
+    ForgetFile();
     RefreshTitle();
+    Unlock();
+}
+
+void EntryStore::ForgetFile() {
+    Lock();
+    ++fileGeneration;
+    baseRows.clear();
+    keptBase.clear();
+    edits.clear();
+    spilled.clear();
     Unlock();
 }
 
@@ -264,7 +350,11 @@ bool EntryStore::Clear() {
     dirty = false;
     ++changes;
     fileState = DataFileState{};
-    baseRows.clear();
+    ForgetFile();
+    // The list lets go of every row before the store is cleared.
+    for (Entry* e : retired) FreeEntry(e);
+    retiredBefore += retired.size();
+    retired.clear();
     RefreshTitle();
     fileName[0] = '\0';
     Unlock();

@@ -170,16 +170,27 @@ INT_PTR Reject(HWND page) {
 
 // A limit's field as the INI reader would read the text: a value out of
 // bounds is shown as the bound it becomes, and the user decides again.
-bool ReadLimit(HWND page, int id, const wchar_t* name, unsigned (*check)(int), unsigned low, unsigned high,
-               unsigned& value) {
+// The limits as the INI reader reads them.
+unsigned ReadMaxStringLen(const std::string& text) {
+    IniDocument doc;
+    IniSetString(doc, "Application", "Value", text.c_str());
+    return CheckedMaxStringLen(IniGetInt(doc, "Application", "Value", 0));
+}
+
+unsigned ReadMaxDataSave(const std::string& text) {
+    unsigned value = 0;
+    CheckMaxDataSave(text, value);  // no whole number: the default
+    return value;
+}
+
+bool ReadLimit(HWND page, int id, const wchar_t* name, unsigned (*read)(const std::string&), unsigned low,
+               unsigned high, unsigned& value) {
     std::string text = GetDlgItemTextSjis(page, id, 32);
     if (text.empty()) {
         Warn(page, std::wstring(name) + L"が未入力です。", id);
         return false;
     }
-    IniDocument doc;
-    IniSetString(doc, "Application", "Value", text.c_str());
-    value = check(IniGetInt(doc, "Application", "Value", 0));
+    value = read(text);
     if (std::to_string(value) == text) return true;
     SetDlgItemTextW(page, id, std::to_wstring(value).c_str());
     Warn(page, std::wstring(name) + L"は " + std::to_wstring(low) + L" から " + std::to_wstring(high) + L" までです。",
@@ -191,9 +202,9 @@ INT_PTR Apply(HWND page) {
     NotationPageValues& v = g_sheet.notation;
     v.rubyType = Selected(page, IDC_NOTATION_FORMAT) == 1 ? 1 : 0;
     v.barWhenUnknown = Selected(page, IDC_NOTATION_BAR) == 1 ? 1 : 0;
-    if (!ReadLimit(page, IDC_NOTATION_MAX_LEN, L"文字列の長さ", CheckedMaxStringLen, MinStringLen, MaxStringLenLimit,
+    if (!ReadLimit(page, IDC_NOTATION_MAX_LEN, L"文字列の長さ", ReadMaxStringLen, MinStringLen, MaxStringLenLimit,
                    v.maxStringLen) ||
-        !ReadLimit(page, IDC_NOTATION_MAX_ENTRIES, L"辞書の項目数", CheckedMaxDataSave, MinDataSave, MaxDataSaveLimit,
+        !ReadLimit(page, IDC_NOTATION_MAX_ENTRIES, L"辞書の項目数", ReadMaxDataSave, MinDataSave, MaxDataSaveLimit,
                    v.maxDataSave))
         return Reject(page);
     ListProblem problem = ListProblem::None;

@@ -26,7 +26,7 @@ enum class CheckResult { Done, NotDataFile, ReadFailed };
 
 // Hands every line after the header of the open data file to onLine(const
 // CheckedLine&); its views are valid during the call only. Once maxEntries
-// rows are accepted, further good rows are NotRead (a save drops them).
+// rows are accepted, further good rows are NotRead (a save keeps them).
 template <typename OnLine>
 CheckResult CheckDataRows(SysFile* file, uint32_t maxStringLen, uint32_t maxEntries, OnLine onLine) {
     DataLineReader reader(file);
@@ -54,6 +54,7 @@ CheckResult CheckDataRows(SysFile* file, uint32_t maxStringLen, uint32_t maxEntr
                 ++accepted;
             } else {
                 c.verdict = RowVerdict::NotRead;
+                c.fate = LineFate::Kept;
             }
         }
         onLine(c);

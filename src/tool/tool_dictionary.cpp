@@ -26,7 +26,7 @@ std::string Reason(const CheckedLine& line, const ToolOptions& options) {
     case RowVerdict::KeyTooLong: return "key too long (" + Number(line.size) + " bytes; at most " + limit + ")" + kept;
     case RowVerdict::RubyTooLong: return "ruby too long (" + Number(line.size) + " bytes; at most " + limit + ")" + kept;
     case RowVerdict::NotRead:
-        return "not read: the dictionary is full at " + Number(options.maxEntries) + " entries (--max-entries)";
+        return "not read: the dictionary is full at " + Number(options.maxEntries) + " entries (--max-entries)" + kept;
     case RowVerdict::Accepted: break;
     }
     return std::string();

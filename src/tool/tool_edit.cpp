@@ -74,7 +74,7 @@ int RunAdd(ToolContext& context) {
     // The file stays locked from before it is read until it is replaced, so
     // that another writer waits rather than loses its change or this one.
     ToolStore store(context);
-    if (!store.Load(path, ToolStore::Hold::Exclusive) || !NoRowsLeftUnread(context, store, path)) return ExitFailed;
+    if (!store.Load(path, ToolStore::Hold::Exclusive)) return ExitFailed;
     const Entry* existing = store->Find(key.c_str(), false);
     if (existing && !options.replace) {
         context.ErrSjis(KeyExistsMessage);
@@ -92,9 +92,11 @@ int RunAdd(ToolContext& context) {
     // A new key goes first; a replaced one keeps its place in the list.
     if (store->Add(entry, true, false) && store->Count() > options.maxEntries) {
         // One entry leaves for each new one once the dictionary is full.
+        // While the file keeps entries beyond the limit, this one joins them.
         Entry* oldest = store->Tail();
         context.Err("the dictionary is full at " + std::to_string(options.maxEntries) +
-                    " entries; its least recently used entry \"" + context.Shown(oldest->key) + "\" goes\n");
+                    " entries; its least recently used entry \"" + context.Shown(oldest->key) + "\" " +
+                    (store->fileState.keptRows ? "joins those kept beyond the limit" : "goes") + "\n");
         store->Remove(oldest);
     }
     return store.Save() ? ExitDone : ExitFailed;
@@ -107,7 +109,7 @@ int RunRemove(ToolContext& context) {
         return ExitUsage;
     }
     ToolStore store(context);
-    if (!store.Load(path, ToolStore::Hold::Exclusive) || !NoRowsLeftUnread(context, store, path)) return ExitFailed;
+    if (!store.Load(path, ToolStore::Hold::Exclusive)) return ExitFailed;
     Entry* entry = store->Find(key.c_str(), false);
     if (!entry) {
         context.Err("no entry has the key \"" + context.Shown(key) + "\"\n");

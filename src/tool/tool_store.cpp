@@ -10,6 +10,9 @@ ToolStore::ToolStore(ToolContext& context) : context_(context) {
         static_cast<ToolStore*>(self)->questions_.push_back(text);
         return static_cast<int>(AnswerCancel);
     };
+    callbacks.notice = [](void* self, const StoreNotice& notice) {
+        static_cast<ToolStore*>(self)->notices_.push_back(notice);
+    };
     store_ = CreateEntryStore(context.options.maxEntries, context.options.maxStringLen, callbacks);
 }
 
@@ -29,6 +32,31 @@ std::string OneLine(std::string text) {
 void ToolStore::PrintStoreMessages() {
     for (const std::string& m : messages_) context_.Err(context_.ShownMessage(OneLine(m), path_) + "\n");
     messages_.clear();
+    // The dictionary-full message of add names the entry that goes itself.
+    for (const StoreNotice& n : notices_) {
+        switch (n.kind) {
+        case StoreNotice::RowsBeyondLimit:
+            context_.Err("note: " + context_.ShownPath(path_) + " holds " + std::to_string(n.count) +
+                         " more entries than --max-entries " + std::to_string(context_.options.maxEntries) +
+                         "; they are kept in the file as they are, unread\n");
+            break;
+        case StoreNotice::Recovered:
+            context_.Err("note: an earlier save of " + context_.ShownPath(path_) + " was cut short; " +
+                         (n.count ? "its content is read from " : "it was put right from ") +
+                         context_.ShownPath(n.file) + "\n");
+            break;
+        case StoreNotice::Conflicts: {
+            std::string keys;
+            for (const std::string& k : n.keys) keys += " \"" + context_.Shown(k) + "\"";
+            for (const std::string& k : n.theirKeys) keys += " \"" + context_.Shown(k) + "\"";
+            context_.Err("note: another program changed" + keys + " in " + context_.ShownPath(path_) +
+                         " at the same time; the later change was kept\n");
+            break;
+        }
+        case StoreNotice::Evicted: break;
+        }
+    }
+    notices_.clear();
 }
 
 bool ToolStore::Load(const std::string& path, Hold hold) {
@@ -61,6 +89,12 @@ bool ToolStore::Save() {
             context_.Err(context_.ShownMessage(OneLine(failure), path_) + "\n");
         }
     }
-    context_.Err("nothing was saved; " + context_.ShownPath(path_) + " is unchanged\n");
+    if (store_->lastSaveLeft == SaveLeft::InTempFile) {
+        context_.Err("nothing was saved in its place; the new content is whole in " +
+                     context_.ShownPath(store_->lastSaveTemp) + ", from which " + context_.ShownPath(path_) +
+                     " is put right when it is next opened\n");
+    } else {
+        context_.Err("nothing was saved; " + context_.ShownPath(path_) + " is unchanged\n");
+    }
     return false;
 }

@@ -30,7 +30,8 @@ public:
     // The file did not exist when it was loaded.
     bool Missing() const { return !store_->fileState.existed; }
     SysFile* HeldFile() const { return store_->heldFile; }
-    // Saves; on failure says why on stderr and that the file is unchanged.
+    // Saves; on failure says why on stderr and where the new content is:
+    // nowhere (the file is unchanged) or in the temporary file.
     bool Save();
 
 private:
@@ -41,4 +42,5 @@ private:
     std::string path_;
     std::vector<std::string> messages_;   // Shift-JIS, as the program shows them
     std::vector<std::string> questions_;
+    std::vector<StoreNotice> notices_;
 };

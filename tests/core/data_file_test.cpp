@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #endif
 
 #include "dict/data_file.h"
+#include "dict/data_file_lines.h"
 #include "dict/entry_store.h"
 #include "sjis_files.h"
 #include "store_recorder.h"
@@ -73,13 +76,27 @@ Entry* AddNew(EntryStore& store, const std::string& key, const std::string& ruby
     return e;
 }
 
-// Files in the folder other than the ones named: leftover temporary files.
+// Files in the folder other than the ones named and their locks' side
+// files: leftover temporary files.
 std::vector<std::string> Leftovers(const SjisTempDir& dir, const std::vector<std::string>& expected) {
     std::vector<std::string> extra;
     for (const std::string& name : dir.Entries()) {
-        if (std::find(expected.begin(), expected.end(), name) == expected.end()) extra.push_back(name);
+        bool named = std::find(expected.begin(), expected.end(), name) != expected.end();
+        bool lock = name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0 &&
+                    std::find(expected.begin(), expected.end(), name.substr(0, name.size() - 5)) != expected.end();
+        if (!named && !lock) extra.push_back(name);
     }
     return extra;
+}
+
+// Why a folder in the data file's place cannot be opened: the host system's
+// own words, the program's on Windows (whose system says "access denied").
+std::string FolderReason() {
+#ifdef _WIN32
+    return SysErrorText(SysErrorIsFolder);
+#else
+    return SysErrorText(EISDIR);
+#endif
 }
 
 class DataFile : public testing::Test {
@@ -156,6 +173,7 @@ TEST_F(DataFile, UnopenableFileIsAnErrorAndKeepsTheName) {
     EXPECT_FALSE(store->Load(folder.c_str()));
     ASSERT_EQ(rec.messages.size(), 2u);
     ExpectWithReason(rec.messages[1], CannotOpen(folder));
+    EXPECT_NE(rec.messages[1].find(FolderReason()), std::string::npos) << "a folder is no file, not \"access denied\"";
     EXPECT_STREQ(store->FileName(), "before.tsv");
 }
 
@@ -274,19 +292,90 @@ TEST(DataFileFlags, ParsedLikeADecimalNumberCutToSixteenBits) {
     for (const auto& [field, flags] : cases) EXPECT_EQ(ParseRowFlags(field), flags) << "\"" << field << "\"";
 }
 
-TEST_F(DataFile, OnlyMaxDataSaveRowsAreLoadedAndSaved) {
-    std::string body;
-    for (int i = 0; i < 15; ++i) body += std::to_string(i % 4) + "\tkey" + std::to_string(i) + "\truby\r\n";
-    StorePtr store = LoadBytes(Header + body, 10);
-    ASSERT_EQ(store->Count(), 10u);
-    EXPECT_STREQ(store->Tail()->key, "key9");
+// "key" + i for i in [from, to), one row each, flags 0, ruby "r" + i.
+std::string NumberedRows(int from, int to, const std::string& prefix = "key") {
+    std::string rows;
+    for (int i = from; i < to; ++i) rows += "0\t" + prefix + std::to_string(i) + "\tr" + std::to_string(i) + "\r\n";
+    return rows;
+}
 
-    // More entries than that in memory: only the first ten are written.
-    AddNew(*store, "newest", "n");
-    ASSERT_TRUE(store->Save());
-    std::string expected = Header + "0\tnewest\tn\r\n";
-    for (int i = 0; i < 9; ++i) expected += std::to_string(i % 4) + "\tkey" + std::to_string(i) + "\truby\r\n";
-    EXPECT_EQ(ReadFileBytes(path), expected);
+// What the store does at its limit (MaxDataSave), by the rows of the file it
+// loads and what is done before the save: good rows beyond the limit are kept
+// in the file as they are, and an entry that leaves at the limit joins them
+// while there are such rows; otherwise it is dropped, and the store says so.
+struct LimitCase {
+    const char* name;
+    int fileRows;
+    uint32_t maxEntries;
+    void (*act)(EntryStore&);
+    std::string saved;         // the rows of the file after the save
+    uint64_t beyondNotice;     // the count the load told, 0 for none
+    std::string evictedKey;    // the key the save or the eviction told of, "" for none
+};
+
+void Touch(EntryStore& store) { store.dirty = true; }
+void UseKey3(EntryStore& store) { store.Find("key3", true); }
+void AddOne(EntryStore& store) { AddNew(store, "new", "n"); }
+// As the list does for a new row: the least recently used entry leaves.
+void AddOneAndEvict(EntryStore& store) {
+    AddNew(store, "new", "n");
+    store.Remove(store.Tail());
+}
+
+TEST_F(DataFile, LimitCases) {
+    const std::string newRow = "0\tnew\tn\r\n";
+    const LimitCase cases[] = {
+        {"under the limit: every row loads", 8, 10, Touch, NumberedRows(0, 8), 0, ""},
+        {"beyond the limit: kept as they are", 15, 10, Touch, NumberedRows(0, 15), 5, ""},
+        {"a use moves within the entries, the kept rows stay", 15, 10, UseKey3,
+         "0\tkey3\tr3\r\n" + NumberedRows(0, 3) + NumberedRows(4, 15), 5, ""},
+        {"a new entry at the limit: the one that leaves joins the kept rows", 15, 10, AddOne,
+         newRow + NumberedRows(0, 15), 5, ""},
+        {"the same when the list evicts", 15, 10, AddOneAndEvict, newRow + NumberedRows(0, 15), 5, ""},
+        {"a full file without kept rows: the least recently used is dropped", 10, 10, AddOne,
+         newRow + NumberedRows(0, 9), 0, "key9"},
+        {"the same when the list evicts", 10, 10, AddOneAndEvict, newRow + NumberedRows(0, 9), 0, "key9"},
+        {"30000 rows with the largest limit", 30000, 30000, Touch, NumberedRows(0, 30000), 0, ""},
+        {"30005 rows, the largest limit: five kept", 30005, 30000, Touch, NumberedRows(0, 30005), 5, ""},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreRecorder r;
+        r.checkLock = false;  // a probe thread per title would only slow this down
+        WriteFileBytes(path, Header + NumberedRows(0, c.fileRows));
+        StorePtr store = MakeStore(r, c.maxEntries);
+        ASSERT_TRUE(store->Load(path.c_str()));
+        EXPECT_EQ(store->Count(), std::min<uint32_t>(c.fileRows, c.maxEntries));
+        std::vector<StoreNotice> beyond = r.Notices(StoreNotice::RowsBeyondLimit);
+        if (c.beyondNotice) {
+            ASSERT_EQ(beyond.size(), 1u);
+            EXPECT_EQ(beyond[0].count, c.beyondNotice);
+            EXPECT_EQ(beyond[0].file, path);
+        } else {
+            EXPECT_TRUE(beyond.empty());
+        }
+        c.act(*store);
+        ASSERT_TRUE(store->Save());
+        EXPECT_EQ(ReadFileBytes(path), Header + c.saved);
+        EXPECT_LE(store->Count(), c.maxEntries);
+        std::vector<StoreNotice> evicted = r.Notices(StoreNotice::Evicted);
+        if (c.evictedKey.empty()) {
+            EXPECT_TRUE(evicted.empty());
+        } else {
+            ASSERT_EQ(evicted.size(), 1u);
+            EXPECT_EQ(evicted[0].keys, std::vector<std::string>{c.evictedKey});
+            EXPECT_EQ(evicted[0].count, 1u);
+        }
+        // Once more, as the next start would: the same rows, told again.
+        StoreRecorder again;
+        again.checkLock = false;
+        StorePtr reloaded = MakeStore(again, c.maxEntries);
+        ASSERT_TRUE(reloaded->Load(path.c_str()));
+        reloaded->dirty = true;
+        ASSERT_TRUE(reloaded->Save());
+        EXPECT_EQ(ReadFileBytes(path), Header + c.saved);
+        EXPECT_TRUE(Leftovers(dir, {"data.tsv"}).empty());
+    }
 }
 
 TEST_F(DataFile, SkippedRowsDoNotCountTowardsTheLimit) {
@@ -471,9 +560,39 @@ TEST(TempFile, FolderPartOfAPath) {
     EXPECT_EQ(DataFileFolderLength("C:\\a\\data.tsv"), 5u);
     EXPECT_EQ(DataFileFolderLength("\x95\x5c.tsv"), 0u) << "second byte of 表";
     EXPECT_EQ(DataFileFolderLength("C:\\\x83\x66\x81\x5b\x83\x5e\\\x95\x5c.tsv"), 10u);
-#ifndef _WIN32
+    // Both systems take a slash as well, in every path the program reads.
     EXPECT_EQ(DataFileFolderLength("/tmp/x/data.tsv"), 7u);
-#endif
+    EXPECT_EQ(DataFileFolderLength("C:/a/data.tsv"), 5u);
+    EXPECT_EQ(DataFileFolderLength("C:\\a/b\\data.tsv"), 7u);
+    EXPECT_EQ(DataFileFolderLength("C:/\x83\x66\x81\x5b\x83\x5e/\x95\x5c.tsv"), 10u);
+}
+
+// A path written with slashes (as DataFile= may be) keeps the temporary file
+// beside the data file, never in the current folder.
+TEST(TempFile, BesideTheDataFileWhicheverSeparatorThePathUses) {
+    SjisTempDir dir;
+    std::string folder = dir.Path("sub");
+    dir.MakeFolder(folder);
+    std::string data = dir.Dir() + "sub/data.tsv";
+    std::string name;
+    SysFileGuard temp(CreateUniqueTempFile(data, "Yomix_", name));
+    ASSERT_NE(temp.f, nullptr);
+    EXPECT_EQ(name.substr(0, dir.Dir().size() + 4), dir.Dir() + "sub/");
+    EXPECT_EQ(dir.Entries(folder).size(), 1u);
+    temp.Close();
+    DeleteSysFile(name);
+
+    StoreRecorder r;
+    StorePtr store = MakeStore(r);
+    ASSERT_TRUE(store->Load(data.c_str()));
+    EXPECT_EQ(r.LastTitle(), "data.tsv - Yomix");
+    AddNew(*store, "a", "b");
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(ReadFileBytes(folder + PathSep + "data.tsv"), Header + "0\ta\tb\r\n");
+    std::vector<std::string> inFolder = dir.Entries(folder);
+    std::sort(inFolder.begin(), inFolder.end());
+    EXPECT_EQ(inFolder, (std::vector<std::string>{"data.tsv", "data.tsv.lock"}));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"sub"});
 }
 
 // Without a temporary file (the folder is gone) the changes are not kept
@@ -517,6 +636,7 @@ TEST_F(SaveFailure, NoKeepsTheChangesInMemoryAndMarksClean) {
     EXPECT_TRUE(store->Save());
     ASSERT_EQ(rec.questions.size(), 1u);
     ExpectWriteFailed(rec.questions[0], target);
+    EXPECT_NE(rec.questions[0].find(FolderReason()), std::string::npos);
     EXPECT_FALSE(store->dirty);
     EXPECT_EQ(store->Count(), 1u);
     EXPECT_EQ(rec.LastTitle(), "target.tsv - Yomix");
@@ -624,35 +744,158 @@ TEST_F(DataFile, WriteErrorNeverTouchesTheDataFile) {
 }
 #endif
 
+// Sets the file's last write time hours after (or before) now, so that the
+// order of the other program's write and the store's edits is plain.
+void SetFileAge(const std::string& path, int hours) {
+    std::error_code error;
+    std::filesystem::last_write_time(FsPath(path), std::filesystem::file_time_type::clock::now() + std::chrono::hours(hours),
+                                     error);
+    ASSERT_FALSE(error) << error.message();
+}
+
 // Another program (yomix-tool, an editor, a sync tool) changed the file while
-// the store held it: a save keeps what it added or changed, and what was done
-// here (an addition, a change, a deletion, a use) still wins for its entries.
+// the store held it. What only one side did since is taken as it is, the
+// other program's additions where the file has them; what both did goes to
+// the later edit.
 TEST_F(DataFile, SaveMergesWhatAnotherProgramChanged) {
     const std::string k58(58, 'z');
-    WriteFileBytes(path, Header + "0\tA\ta\r\n0\tB\tb\r\n0\tC\tc\r\n0\tD\td\r\n");
-    StorePtr store = Store(6);
+    WriteFileBytes(path, Header + "0\tA\ta\r\n0\tB\tb\r\n0\tC\tc\r\n0\tD\td\r\n0\tE\te\r\n");
+    StorePtr store = Store(7);
     ASSERT_TRUE(store->Load(path.c_str()));
     AddNew(*store, "N", "n");                              // added here
-    AddNew(*store, "B", "mine");                           // changed here
+    AddNew(*store, "B", "mine");                           // changed here, and there
     store->Remove(store->Find("C", false));                // deleted here
     store->Find("D", true);                                // used here
-    // The other program's version: A, B and D changed, C kept, X and Y added,
-    // a row this store cannot read, and a key it would not take after the limit.
-    WriteFileBytes(path, Header + "0\tX\tx\n2\tA\ttheirs\n0\tB\ttheirs\n0\tC\tc\n1\tD\tnew\n0\t" + k58 + "\tr\n0\tY\ty\n"
-                                  "0\tW\tw\n");
+    // The other program's version, written after those edits: X added before
+    // A, A, B and D changed, C kept, E deleted, a row this store cannot read,
+    // Y added at the end.
+    WriteFileBytes(path, Header + "0\tX\tx\n2\tA\ttheirs\n0\tB\ttheirs\n0\tC\tc\n1\tD\tnew\n0\t" + k58 + "\tr\n0\tY\ty\n");
+    SetFileAge(path, 1);
     ASSERT_TRUE(store->Save());
-    EXPECT_EQ(ReadFileBytes(path), Header + "1\tD\tnew\r\n0\tN\tn\r\n2\tA\ttheirs\r\n0\tB\tmine\r\n0\tX\tx\r\n"
+    EXPECT_EQ(ReadFileBytes(path), Header + "1\tD\tnew\r\n0\tN\tn\r\n0\tX\tx\r\n2\tA\ttheirs\r\n0\tB\ttheirs\r\n"
                                             "0\tY\ty\r\n0\t" + k58 + "\tr\r\n");
-    EXPECT_EQ(FlagRows(*store), (std::vector<std::string>{"1:D=new", "0:N=n", "2:A=theirs", "0:B=mine", "0:X=x", "0:Y=y"}));
+    EXPECT_EQ(FlagRows(*store), (std::vector<std::string>{"1:D=new", "0:N=n", "0:X=x", "2:A=theirs", "0:B=theirs", "0:Y=y"}));
     EXPECT_FALSE(store->dirty);
     EXPECT_EQ(rec.takeOvers, 1);
+    std::vector<StoreNotice> conflicts = rec.Notices(StoreNotice::Conflicts);
+    ASSERT_EQ(conflicts.size(), 1u);
+    EXPECT_TRUE(conflicts[0].keys.empty());
+    EXPECT_EQ(conflicts[0].theirKeys, std::vector<std::string>{"B"});
     EXPECT_TRUE(Leftovers(dir, {"data.tsv"}).empty());
 
-    // Written now as it is: the next save finds nothing new and resurrects nothing.
+    // Written now as it is: the next save finds nothing new, resurrects
+    // nothing and tells of no conflict again.
     store->Remove(store->Find("X", false));
     ASSERT_TRUE(store->Save());
-    EXPECT_EQ(FlagRows(*store), (std::vector<std::string>{"1:D=new", "0:N=n", "2:A=theirs", "0:B=mine", "0:Y=y"}));
+    EXPECT_EQ(FlagRows(*store), (std::vector<std::string>{"1:D=new", "0:N=n", "2:A=theirs", "0:B=theirs", "0:Y=y"}));
     EXPECT_EQ(rec.takeOvers, 1);
+    EXPECT_EQ(rec.Notices(StoreNotice::Conflicts).size(), 1u);
+}
+
+// A key both sides touched since the file was read: the file's write time
+// tells whether the other program's edit came after this store's.
+struct ConflictCase {
+    const char* name;
+    void (*ours)(EntryStore&);
+    std::string theirs;  // the file's rows after the other program
+    std::vector<std::string> later, earlier;  // the store's rows when the file is the later edit, or the earlier
+    std::string key;     // the key told as a conflict
+};
+
+void ChangeB(EntryStore& s) { AddNew(s, "B", "mine"); }
+void AddK(EntryStore& s) { AddNew(s, "K", "ours"); }
+void DeleteC(EntryStore& s) { s.Remove(s.Find("C", false)); }
+void ChangeA(EntryStore& s) { AddNew(s, "A", "mine"); }
+void UseA(EntryStore& s) { s.Find("C", true), s.Find("A", true); }
+
+TEST_F(DataFile, ConflictsGoToTheLaterEdit) {
+    const ConflictCase cases[] = {
+        {"both changed a key", ChangeB, "0\tA\ta\r\n0\tB\ttheirs\r\n0\tC\tc\r\n", {"A=a", "B=theirs", "C=c"},
+         {"A=a", "B=mine", "C=c"}, "B"},
+        {"both added a key with other readings", AddK, "0\tK\ttheirs\r\n0\tA\ta\r\n0\tB\tb\r\n0\tC\tc\r\n",
+         {"K=theirs", "A=a", "B=b", "C=c"}, {"K=ours", "A=a", "B=b", "C=c"}, "K"},
+        {"deleted here, changed there", DeleteC, "0\tA\ta\r\n0\tB\tb\r\n0\tC\ttheirs\r\n", {"A=a", "B=b", "C=theirs"},
+         {"A=a", "B=b"}, "C"},
+        {"changed here, deleted there", ChangeA, "0\tB\tb\r\n0\tC\tc\r\n", {"B=b", "C=c"}, {"A=mine", "B=b", "C=c"}, "A"},
+        {"used here, deleted there", UseA, "0\tB\tb\r\n0\tC\tc\r\n", {"C=c", "B=b"}, {"A=a", "C=c", "B=b"}, "A"},
+    };
+    for (const ConflictCase& c : cases) {
+        for (int age : {1, -1}) {
+            SCOPED_TRACE(testing::Message() << c.name << (age > 0 ? ", the file later" : ", the file earlier"));
+            StoreRecorder r;
+            WriteFileBytes(path, Header + "0\tA\ta\r\n0\tB\tb\r\n0\tC\tc\r\n");
+            StorePtr store = MakeStore(r);
+            ASSERT_TRUE(store->Load(path.c_str()));
+            c.ours(*store);
+            WriteFileBytes(path, Header + c.theirs);
+            SetFileAge(path, age);
+            ASSERT_TRUE(store->Save());
+            EXPECT_EQ(StoreRows(*store), age > 0 ? c.later : c.earlier);
+            std::vector<StoreNotice> told = r.Notices(StoreNotice::Conflicts);
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(age > 0 ? told[0].theirKeys : told[0].keys, std::vector<std::string>{c.key});
+            EXPECT_TRUE((age > 0 ? told[0].keys : told[0].theirKeys).empty());
+            // The file holds what the store holds.
+            StoreRecorder r2;
+            StorePtr again = MakeStore(r2);
+            ASSERT_TRUE(again->Load(path.c_str()));
+            EXPECT_EQ(StoreRows(*again), StoreRows(*store));
+        }
+    }
+}
+
+// What only the other program did stands, also at the limit: its additions
+// push the least recently used entries out, never its own new ones, and what
+// it removed or let go does not come back.
+TEST_F(DataFile, TheOtherProgramsAddsAndRemovesStand) {
+    // yomix-tool added X to the full file and let key9 go; here key5 was used.
+    WriteFileBytes(path, Header + NumberedRows(0, 10));
+    StorePtr store = Store(10);
+    ASSERT_TRUE(store->Load(path.c_str()));
+    store->Find("key5", true);
+    WriteFileBytes(path, Header + "0\tX\tx\r\n" + NumberedRows(0, 9));
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(ReadFileBytes(path), Header + "0\tkey5\tr5\r\n0\tX\tx\r\n" + NumberedRows(0, 5) + NumberedRows(6, 9));
+    EXPECT_TRUE(rec.Notices(StoreNotice::Evicted).empty());
+    EXPECT_TRUE(rec.Notices(StoreNotice::Conflicts).empty());
+
+    // It added two more: the two least recently used here (key7, key8) leave.
+    store->Find("key0", true);
+    WriteFileBytes(path, Header + "0\tY\ty\r\n0\tZ\tz\r\n0\tkey5\tr5\r\n0\tX\tx\r\n" + NumberedRows(0, 5) +
+                             NumberedRows(6, 9));
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(ReadFileBytes(path), Header + "0\tkey0\tr0\r\n0\tY\ty\r\n0\tZ\tz\r\n0\tkey5\tr5\r\n0\tX\tx\r\n" +
+                                       NumberedRows(1, 5) + NumberedRows(6, 7));
+    std::vector<StoreNotice> evicted = rec.Notices(StoreNotice::Evicted);
+    ASSERT_EQ(evicted.size(), 1u);
+    EXPECT_EQ(evicted[0].keys, std::vector<std::string>{"key7"});
+    EXPECT_EQ(evicted[0].count, 2u);
+
+    // It removed key1; nothing here touched it.
+    store->Find("key2", true);
+    std::string removed = ReadFileBytes(path);
+    removed.erase(removed.find("0\tkey1\tr1\r\n"), 11);
+    WriteFileBytes(path, removed);
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(store->Find("key1", false), nullptr);
+    EXPECT_EQ(ReadFileBytes(path).find("key1\t"), std::string::npos);
+}
+
+// The whole dictionary replaced by another while the program runs: the new
+// one is kept whole, and the old rows do not come back.
+TEST_F(DataFile, AReplacedDictionaryIsKeptWhole) {
+    rec.checkLock = false;
+    WriteFileBytes(path, Header + NumberedRows(0, 300, "old"));
+    StorePtr store = Store(10000);
+    ASSERT_TRUE(store->Load(path.c_str()));
+    store->Find("old5", true);
+    const std::string other = Header + NumberedRows(0, 9800, "other");
+    WriteFileBytes(path, other);
+    SetFileAge(path, 1);
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(ReadFileBytes(path), other);
+    EXPECT_EQ(store->Count(), 9800u);
+    EXPECT_TRUE(rec.Notices(StoreNotice::Evicted).empty());
 }
 
 // Every read-modify-write holds the file's lock: a save waits while another
@@ -664,8 +907,7 @@ TEST_F(DataFile, SaveWaitsForAnotherWritersLock) {
     ASSERT_TRUE(store->Load(path.c_str()));
     store->lockWaitMs = 3000;
     AddNew(*store, "c", "d");
-    SysOpenError why;
-    SysFile* other = OpenLockedFile(path, true, 0, &why);
+    SysFile* other = LockSideFile(DataLockPath(path), 0, nullptr);
     ASSERT_NE(other, nullptr);
     std::atomic<bool> released{false};
     std::thread writer([&] {
@@ -680,7 +922,7 @@ TEST_F(DataFile, SaveWaitsForAnotherWritersLock) {
     EXPECT_TRUE(released);
     EXPECT_EQ(ReadFileBytes(path), Header + "0\tc\td\r\n0\ta\tb\r\n0\te\tf\r\n");
 
-    SysFileGuard held(OpenLockedFile(path, false, 0, &why));
+    SysFileGuard held(LockSideFile(DataLockPath(path), 0, nullptr));
     ASSERT_NE(held.f, nullptr);
     store->lockWaitMs = 200;
     AddNew(*store, "g", "h");
@@ -707,6 +949,155 @@ TEST_F(DataFile, SaveRemovesLeftoverTemporaryFilesOnly) {
     std::vector<std::string> left = Leftovers(dir, {"data.tsv"});
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"Yomix_0000abce.tmp", "Yomix_note.tmp"}));
+}
+
+// The note a save leaves in the lock's side file while its temporary file,
+// complete, takes the data file's place.
+void LeaveSaveNote(const std::string& dataPath, const std::string& tempName, const std::string& content) {
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, "\t%zu\t%016llx\r\n", content.size(),
+                  static_cast<unsigned long long>(HashBytes(content)));
+    WriteFileBytes(DataLockPath(dataPath), tempName + numbers);
+}
+
+// A save cut short after its temporary file was complete (a kill, a crash, a
+// power cut, a system whose replace is not one step) leaves its note: the
+// next holder of the lock puts the temporary file in place, whether the data
+// file is missing, part-written or still the old one, and says so.
+TEST_F(DataFile, ASaveCutShortIsPutRightByTheNextLoad) {
+    const std::string whole = Header + NumberedRows(0, 60);
+    const std::string temp = dir.Path("Yomix_0badcafe.tmp");
+    struct Case {
+        const char* name;
+        bool dataExists;
+        std::string data;
+        bool held;  // another program holds the data file open without delete sharing
+    };
+    const Case cases[] = {
+        {"the data file is missing", false, "", false},
+        {"the data file is part-written", true, whole.substr(0, 700), false},
+        {"the data file is the old one", true, Header + NumberedRows(0, 3), false},
+#ifdef _WIN32
+        {"the part-written data file is held open", true, whole.substr(0, 700), true},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreRecorder r;
+        std::error_code error;
+        std::filesystem::remove(FsPath(path), error);
+        if (c.dataExists) WriteFileBytes(path, c.data);
+        WriteFileBytes(temp, whole);
+        LeaveSaveNote(path, "Yomix_0badcafe.tmp", whole);
+#ifdef _WIN32
+        HANDLE holder = INVALID_HANDLE_VALUE;
+        if (c.held) {
+            holder = CreateFileW(FsPath(path).wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        }
+#endif
+        StorePtr store = MakeStore(r);
+        ASSERT_TRUE(store->Load(path.c_str()));
+#ifdef _WIN32
+        if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+#endif
+        EXPECT_EQ(store->Count(), 60u);
+        EXPECT_EQ(ReadFileBytes(path), whole);
+        EXPECT_FALSE(FsExists(temp));
+        EXPECT_EQ(ReadFileBytes(DataLockPath(path)), "") << "the note goes";
+        std::vector<StoreNotice> told = r.Notices(StoreNotice::Recovered);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].file, temp);
+        EXPECT_EQ(told[0].count, 0u);
+    }
+}
+
+// A note whose temporary file is not whole (the kill came while it was
+// written) puts nothing back, and its file is not deleted while it is newer
+// than the data file; the data file stays as it is.
+TEST_F(DataFile, ANoteWithoutAWholeTemporaryFileChangesNothing) {
+    const std::string whole = Header + NumberedRows(0, 60);
+    const std::string old = Header + NumberedRows(0, 3);
+    const std::string temp = dir.Path("Yomix_0badcafe.tmp");
+    WriteFileBytes(path, old);
+    SetFileAge(path, -1);
+    WriteFileBytes(temp, whole.substr(0, 500));
+    LeaveSaveNote(path, "Yomix_0badcafe.tmp", whole);
+    StorePtr store = Store();
+    ASSERT_TRUE(store->Load(path.c_str()));
+    EXPECT_EQ(store->Count(), 3u);
+    EXPECT_EQ(ReadFileBytes(path), old);
+    EXPECT_TRUE(FsExists(temp));
+    EXPECT_TRUE(rec.Notices(StoreNotice::Recovered).empty());
+    EXPECT_EQ(ReadFileBytes(DataLockPath(path)), "");
+}
+
+// Another writer was cut short while this store held the file: the save
+// puts that writer's file back first and merges with it.
+TEST_F(DataFile, ASaveAfterAWriterCutShortMergesWithWhatItWrote) {
+    WriteFileBytes(path, Header + NumberedRows(0, 5));
+    StorePtr store = Store();
+    ASSERT_TRUE(store->Load(path.c_str()));
+    AddNew(*store, "mine", "m");
+    const std::string theirs = Header + "0\ttheirs\tt\r\n" + NumberedRows(0, 5);
+    WriteFileBytes(dir.Path("Yomix_0badcafe.tmp"), theirs);
+    LeaveSaveNote(path, "Yomix_0badcafe.tmp", theirs);
+    std::error_code error;
+    std::filesystem::remove(FsPath(path), error);
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(ReadFileBytes(path), Header + "0\tmine\tm\r\n0\ttheirs\tt\r\n" + NumberedRows(0, 5));
+    EXPECT_EQ(rec.Notices(StoreNotice::Recovered).size(), 1u);
+    EXPECT_TRUE(Leftovers(dir, {"data.tsv"}).empty());
+}
+
+// A temporary file may be the newest copy there is: none is deleted while the
+// data file is missing or older than it; once a save wrote the data file
+// after it, it goes.
+TEST_F(DataFile, ATemporaryFileNewerThanTheDataFileStays) {
+    const std::string temp = dir.Path("Yomix_0000abcd.tmp");
+    WriteFileBytes(temp, Header + "0\ta\tb\r\n");
+    {
+        StorePtr store = Store();
+        ASSERT_TRUE(store->Load(path.c_str()));  // missing
+        EXPECT_TRUE(FsExists(temp));
+    }
+    WriteFileBytes(path, Header);
+    SetFileAge(path, -1);
+    StorePtr store = Store();
+    ASSERT_TRUE(store->Load(path.c_str()));
+    EXPECT_TRUE(FsExists(temp));
+    AddNew(*store, "c", "d");
+    ASSERT_TRUE(store->Save());
+    EXPECT_FALSE(FsExists(temp));
+}
+
+// The lock is on a side file that stays where it is: a second holder waits
+// and gives up with the reason, and the data file's saves never touch it.
+TEST_F(DataFile, TheLockIsASideFileThatStays) {
+    WriteFileBytes(path, Header);
+    StorePtr store = Store();
+    ASSERT_TRUE(store->Load(path.c_str()));
+    ASSERT_TRUE(FsExists(DataLockPath(path)));
+    AddNew(*store, "a", "b");
+    ASSERT_TRUE(store->Save());
+    EXPECT_TRUE(FsExists(DataLockPath(path)));
+    EXPECT_EQ(ReadFileBytes(DataLockPath(path)), "");
+    {
+        SysFileGuard held(LockSideFile(DataLockPath(path), 0, nullptr));
+        ASSERT_NE(held.f, nullptr);
+        EXPECT_EQ(LockSideFile(DataLockPath(path), 100, nullptr), nullptr);
+        EXPECT_EQ(SysLastError(), SysErrorBusy);
+        StoreRecorder r;
+        StorePtr other = MakeStore(r);
+        other->lockWaitMs = 100;
+        EXPECT_FALSE(other->Load(path.c_str()));
+        ASSERT_EQ(r.messages.size(), 1u);
+        ExpectWithReason(r.messages[0], CannotOpen(path));
+        EXPECT_NE(r.messages[0].find(SysErrorText(SysErrorBusy)), std::string::npos);
+    }
+    SysFileGuard again(LockSideFile(DataLockPath(path), 0, nullptr));
+    EXPECT_NE(again.f, nullptr) << "free once the holder lets go";
 }
 
 // A save leaves the file what it was: its permissions, the file a link

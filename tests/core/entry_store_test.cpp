@@ -2,6 +2,7 @@
 // and the rule that the store never calls out while holding its lock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -396,8 +397,11 @@ TEST(EntryStore, JapaneseFolderAndFileNameForTitleAndFiles) {
     ASSERT_TRUE(store->Save());
     EXPECT_EQ(r.LastTitle(), "\x95\x5c.tsv - Yomix");
     EXPECT_TRUE(FsExists(path));
-    // The temporary file was made in データ, not beside it, and is gone.
-    EXPECT_EQ(dir.Entries(folder), (std::vector<std::string>{"\x95\x5c.tsv"}));
+    // The temporary file was made in データ, not beside it, and is gone; the
+    // lock's side file stays beside the data file.
+    std::vector<std::string> inFolder = dir.Entries(folder);
+    std::sort(inFolder.begin(), inFolder.end());
+    EXPECT_EQ(inFolder, (std::vector<std::string>{"\x95\x5c.tsv", "\x95\x5c.tsv.lock"}));
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"\x83\x66\x81\x5b\x83\x5e"}));
 }
 

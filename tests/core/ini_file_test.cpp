@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/filesys.h"
 #include "temp_folder.h"
 
 namespace {
@@ -274,6 +275,23 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNotReplaced) {
     EXPECT_FALSE(IniWriteString(path, "Application", "K", "v"));
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Yomix.ini"});
+}
+
+// A file its owner made read-only is not replaced (a replace would go past
+// the mark on some systems), and the reason says why.
+TEST_F(IniFileTest, AReadOnlyFileIsNotReplaced) {
+    WriteBytes(path, "[Application]\r\nTitle=old\r\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    SetSysLastError(0);
+    EXPECT_FALSE(IniWriteString(path, "Application", "Title", "new"));
+    EXPECT_EQ(SysLastError(), SysErrorReadOnly);
+    EXPECT_EQ(ReadBytes(path), "[Application]\r\nTitle=old\r\n");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Yomix.ini"});
+    auto perms = std::filesystem::status(path).permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::owner_write, std::filesystem::perms::none) << "still read-only";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_TRUE(IniWriteString(path, "Application", "Title", "new"));
 }
 
 TEST_F(IniFileTest, SaveFailsIntoAMissingFolder) {

@@ -116,7 +116,8 @@ TEST_F(SettingsTest, LimitsAreClamped) {
         {"MaxStringLen=20\r\nMaxDataSave=10\r\nKeyDownWait=1000\r\n", 20, 10, 1000},
         {"MaxStringLen=200\r\nMaxDataSave=30000\r\nKeyDownWait=1001\r\n", 200, 30000, 1000},
         {"MaxStringLen=201\r\nMaxDataSave=30001\r\nKeyDownWait=250\r\n", 200, 30000, 250},
-        {"MaxStringLen=abc\r\nMaxDataSave=\r\nKeyDownWait=x\r\n", 20, 10, 0},
+        // An empty MaxDataSave is no number: the default stands (see below).
+        {"MaxStringLen=abc\r\nMaxDataSave=\r\nKeyDownWait=x\r\n", 20, 10000, 0},
         {"MaxStringLen=0x40\r\nMaxDataSave=4294967295\r\n", 64, 30000, 100},
     };
     for (const ClampCase& c : cases) {
@@ -125,6 +126,39 @@ TEST_F(SettingsTest, LimitsAreClamped) {
         EXPECT_EQ(settings.maxDataSave, c.maxDataSave) << c.line;
         EXPECT_EQ(settings.keyDownWait, c.keyDownWait) << c.line;
     }
+}
+
+// A MaxDataSave the program cannot read as a whole number keeps the default
+// and is marked, so the start-up can say so: read as far as it goes, a typo
+// like 10,000 would be 10 and throw away all but ten entries.
+TEST_F(SettingsTest, AnUnreadableMaxDataSaveKeepsTheDefault) {
+    const struct {
+        const char* text;
+        LimitCheck check;
+        unsigned value;
+    } cases[] = {
+        {"20000", LimitCheck::Read, 20000},   {"+30000", LimitCheck::Read, 30000},
+        {"0x2710", LimitCheck::Read, 10000},  {"10", LimitCheck::Read, 10},
+        {"5", LimitCheck::Clamped, 10},       {"0", LimitCheck::Clamped, 10},
+        {"-1", LimitCheck::Clamped, 30000},   {"99999", LimitCheck::Clamped, 30000},
+        {"10,000", LimitCheck::Unreadable, 10000}, {"10000\x8c\xea", LimitCheck::Unreadable, 10000},  // 10000語
+        {"1e4", LimitCheck::Unreadable, 10000},    {"", LimitCheck::Unreadable, 10000},
+        {"-", LimitCheck::Unreadable, 10000},      {"0x", LimitCheck::Unreadable, 10000},
+        {"\x82\x50\x82\x4f\x82\x4f\x82\x4f\x82\x4f", LimitCheck::Unreadable, 10000},  // １００００
+    };
+    for (const auto& c : cases) {
+        unsigned value = 0;
+        EXPECT_EQ(CheckMaxDataSave(c.text, value), c.check) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+        LoadLines(std::string("MaxDataSave=") + c.text + "\r\n");
+        EXPECT_EQ(settings.maxDataSave, c.value) << c.text;
+        EXPECT_EQ(settings.maxDataSaveUnreadable, c.check == LimitCheck::Unreadable) << c.text;
+    }
+    LoadLines("MaxDataSave = \"20000\" \r\n");
+    EXPECT_EQ(settings.maxDataSave, 20000u) << "blanks and quotes around the number, as the profile rules take them";
+    LoadLines("KeyDownWait=5\r\n");
+    EXPECT_EQ(settings.maxDataSave, 10000u);
+    EXPECT_FALSE(settings.maxDataSaveUnreadable) << "a missing key is no fault";
 }
 
 TEST_F(SettingsTest, EditorWaitsAreReadAndTheTimeoutIsBounded) {

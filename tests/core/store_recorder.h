@@ -27,6 +27,7 @@ struct StoreRecorder {
     std::vector<std::string> chooserPaths;  // the initial path of each file dialog
     int callsUnderLock = 0;
     int takeOvers = 0;  // calls of entriesTakenOver
+    std::vector<StoreNotice> notices;
 
     std::deque<int> answers;                          // Cancel once these run out
     std::deque<std::optional<std::string>> choices;   // nullopt: the dialog was cancelled
@@ -75,6 +76,12 @@ struct StoreRecorder {
             buffer[chosen.size()] = '\0';
             return true;
         };
+        c.notice = [](void* ctx, const StoreNotice& notice) {
+            auto* r = static_cast<StoreRecorder*>(ctx);
+            r->CheckLockFree();
+            std::lock_guard<std::mutex> hold(r->mutex);
+            r->notices.push_back(notice);
+        };
         c.entriesTakenOver = [](void* ctx) {
             auto* r = static_cast<StoreRecorder*>(ctx);
             r->CheckLockFree();
@@ -98,6 +105,15 @@ struct StoreRecorder {
             std::lock_guard<std::mutex> hold(mutex);
             ++callsUnderLock;
         }
+    }
+
+    // The notices of one kind so far.
+    std::vector<StoreNotice> Notices(StoreNotice::Kind kind) {
+        std::lock_guard<std::mutex> hold(mutex);
+        std::vector<StoreNotice> found;
+        for (const StoreNotice& n : notices)
+            if (n.kind == kind) found.push_back(n);
+        return found;
     }
 
     std::string LastTitle() {

@@ -5,17 +5,30 @@
 # became a file, a file another writer holds) and on ones whose nature a save
 # must keep (a symbolic link, a 0600 file). Prints per case whether the file
 # is intact or correctly updated and the message that names the cause.
-# Needs root for the tmpfs mounts; cases it cannot set up say so.
+# Needs root for the tmpfs mounts; cases it cannot set up say so. --wine runs
+# the same with yomix-tool.exe under Wine (the link and mode cases, which are
+# the host's, left out), and adds a path with slashes whose current folder
+# is a full disk while the data file's folder has room.
 #
-#   tests/measure/save_failures.sh
+#   tests/measure/save_failures.sh [--wine]
 set -u
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 tool=$root/build/host/bin/yomix-tool
 [ -x "$tool" ] || { echo "not built: $tool" >&2; exit 1; }
+wine=0
+if [ "${1:-}" = --wine ]; then
+    wine=1
+    exe=${YOMIX_WIN_BIN:-$root/build/win64/bin}/yomix-tool.exe
+    [ -f "$exe" ] || { echo "not built: $exe" >&2; exit 1; }
+    # shellcheck source=../../scripts/lib/wine.sh
+    source "$root/scripts/lib/wine.sh"
+    yx_wine_init || exit 1
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/yomix_failures.XXXXXX") || exit 1
 mounts=()
 cleanup() {
     local m
+    [ $wine = 1 ] && yx_cleanup
     for m in "${mounts[@]}"; do umount "$m" 2>/dev/null; done
     chattr -i "$work"/*.tsv 2>/dev/null
     rm -rf "$work"
@@ -44,8 +57,15 @@ report() {
     printf '%-34s exit %s, %s; %s\n' "$name:" "$rc" "$state" "$(tr '\n' ' ' <"$work/err" | iconv -f UTF-8 -t UTF-8 -c)"
 }
 add() {
-    "$tool" add "$1" new new >/dev/null 2>"$work/err"
-    rc=$?
+    if [ $wine = 1 ]; then
+        LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 timeout 120 wine "$exe" add "${2:-$(yx_winpath "$1")}" new new \
+            </dev/null >/dev/null 2>"$work/err.raw"
+        rc=$?
+        tr -d '\r' <"$work/err.raw" >"$work/err"
+    else
+        "$tool" add "$1" new new >/dev/null 2>"$work/err"
+        rc=$?
+    fi
 }
 # small FOLDER OPTIONS: a tmpfs there.
 small() {
@@ -106,15 +126,36 @@ printf 'x' >"$work/afile"
 add "$work/afile/data.tsv"
 report "a folder that became a file" "$work/afile/data.tsv" "$work/afile.before"
 
-make "$work/held.tsv" 100
-cp "$work/held.tsv" "$work/held.before"
-flock -x "$work/held.tsv" sleep 8 &
-holder=$!
-sleep 0.3
-start=$(date +%s)
-add "$work/held.tsv"
-report "held by another writer ($(($(date +%s) - start)) s)" "$work/held.tsv" "$work/held.before"
-wait $holder
+if [ $wine = 0 ]; then
+    # Every writer takes the lock of the side file beside the data file (Wine's
+    # locks are its own; wine_writers.sh has writers under Wine at once).
+    make "$work/held.tsv" 100
+    cp "$work/held.tsv" "$work/held.before"
+    flock -x "$work/held.tsv.lock" sleep 8 &
+    holder=$!
+    sleep 0.3
+    start=$(date +%s)
+    add "$work/held.tsv"
+    report "held by another writer ($(($(date +%s) - start)) s)" "$work/held.tsv" "$work/held.before"
+    wait $holder
+fi
+
+if [ $wine = 1 ]; then
+    # The current folder is a full disk; the data file's folder has room and
+    # its path is written with slashes: the temporary file goes beside it.
+    if small "$work/fullcwd" size=64k; then
+        head -c $((64 * 1024)) /dev/zero >"$work/fullcwd/filler" 2>/dev/null
+        mkdir -p "$work/roomy"
+        make "$work/roomy/data.tsv" 100
+        cp "$work/roomy/data.tsv" "$work/roomy.before"
+        (cd "$work/fullcwd" && add "$work/roomy/data.tsv" "$(yx_winpath "$work/roomy/data.tsv" | tr '\\' /)"; echo "$rc" >"$work/rc")
+        rc=$(cat "$work/rc")
+        report "slashes, current folder full" "$work/roomy/data.tsv" "/nonexistent"
+    else
+        echo "slashes, current folder full: skipped (no tmpfs mount)"
+    fi
+    exit $bad
+fi
 
 mkdir -p "$work/real"
 make "$work/real/target.tsv" 100

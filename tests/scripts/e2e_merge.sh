@@ -16,23 +16,6 @@ rows() {
     probe list-rows YOMIXMAIN | cut -f 1-3
 }
 
-# Converts the word at characters $2..$3 of the text $1 in a new notepad
-# with conversion key 1 and waits for the text $4.
-convert_in_notepad() {
-    # shellcheck disable=SC2119 # a notepad without a file
-    e2e_start_notepad || return 1
-    local np=$E2E_NOTEPAD
-    probe settext "$1" "$np"
-    e2e_focus "$np"
-    probe select "$2" "$3" "$np"
-    e2e_key F12
-    probe wait-text "$4" 10 "$np" >/dev/null
-    local text
-    text=$(probe text "$np")
-    e2e_stop_notepads
-    [ "$text" = "$4" ]
-}
-
 echo "== an entry added by yomix-tool while Yomix runs survives its save"
 e2e_run_dir merge-tool
 DIR=$E2E_DIR
@@ -42,10 +25,10 @@ e2e_start_yomix "$DIR" || exit 1
 
 yx_wine_run "$E2E_LANG" 60 "$TOOL" add "$(yx_winpath "$DIR/YomixData.tsv")" 新規 しんき >/dev/null 2>&1
 e2e_expect "yomix-tool.exe adds to the file of the running program" 0 "$?"
-e2e_check "a conversion in notepad uses 日本" convert_in_notepad 今日の日本 3 5 今日の日本《にほん》
+e2e_check "a conversion in notepad uses 日本" e2e_convert_in_notepad 今日の日本 3 5 今日の日本《にほん》
 e2e_check "the program ends on command 40003" e2e_stop_yomix
-e2e_expect "the used entry first, the tool's entry taken over after the program's own" \
-    "$(printf '0\t日本\tにほん\n0\t漢字\tかんじ\n0\t東京\tとうきょう\n0\t新規\tしんき')" "$(e2e_data_rows "$DIR")"
+e2e_expect "the used entry first, the tool's entry taken over where the tool put it" \
+    "$(printf '0\t日本\tにほん\n0\t新規\tしんき\n0\t漢字\tかんじ\n0\t東京\tとうきょう')" "$(e2e_data_rows "$DIR")"
 e2e_check "no temporary file is left" test -z "$(find "$DIR" -maxdepth 1 -name 'Yomix_*.tmp')"
 
 echo "== a data file with LF line ends loads whole and is saved with CR LF"
@@ -61,7 +44,7 @@ probe send-command YOMIXMAIN 40018 >/dev/null
 e2e_check "the main window opens" probe wait-window YOMIXMAIN 15
 e2e_expect "every row of the LF file is in the list" \
     "$(printf '1\t漢字\tかんじ\n2\t東京\tとうきょう\n3\t日本\tにほん\n4\t最後\tさいご')" "$(rows)"
-e2e_check "a conversion uses 東京" convert_in_notepad 東京へ 0 2 東京《とうきょう》へ
+e2e_check "a conversion uses 東京" e2e_convert_in_notepad 東京へ 0 2 東京《とうきょう》へ
 e2e_check "the program ends on command 40003" e2e_stop_yomix
 e2e_expect "the saved file holds every row" \
     "$(printf '0\t東京\tとうきょう\n0\t漢字\tかんじ\n2\t日本\tにほん\n0\t最後\tさいご')" "$(e2e_data_rows "$DIR")"

@@ -265,8 +265,9 @@ fi
 
 numbered "$work/many.tsv" 15
 run check --max-entries 4 "$work/many.tsv"
-expect "check --max-entries 4 counts as 10; the rest is not read" 0 "$(printf '%s\n' \
-    'entries: 10' 'skipped: 5' 'lines 12-16: not read: the dictionary is full at 10 entries (--max-entries)')"
+expect "check --max-entries 4 counts as 10; the rest is not read but kept" 0 "$(printf '%s\n' \
+    'entries: 10' 'skipped: 5' \
+    "lines 12-16: not read: the dictionary is full at 10 entries (--max-entries)$kept")"
 run list --max-entries 10 "$work/many.tsv"
 if [ "$rc" = 0 ] && [ "$(wc -l <<<"$out")" = 10 ] && [ "$(tail -n 1 <<<"$out")" = $'0\tkey10\truby10' ]; then
     pass "list --max-entries 10 shows the first ten rows"
@@ -438,8 +439,16 @@ else
 fi
 cp "$work/many.tsv" "$work/many.orig"
 run add --max-entries 10 "$work/many.tsv" 新 しん
-refused "add refuses a file with more entries than --max-entries and leaves it" "$work/many.tsv" "$work/many.orig" \
-    "holds 15 entries, more than --max-entries 10"
+add_err=$err
+run list "$work/many.tsv"
+if [ "$rc" = 0 ] && [ "$(wc -l <<<"$out")" = 16 ] && [ "$(head -n 1 <<<"$out")" = $'0\t新\tしん' ] &&
+    [[ "$add_err" == *"holds 5 more entries than --max-entries 10; they are kept in the file as they are"* ]] &&
+    [[ "$add_err" == *'"key10" joins those kept beyond the limit'* ]]; then
+    pass "add to a file with more entries than --max-entries keeps every row and says so"
+else
+    fail "add beyond --max-entries" "$add_err" "$out"
+fi
+cp "$work/many.orig" "$work/many.tsv"
 run add "$work/many.tsv" 新 しん
 run list "$work/many.tsv"
 if [ "$rc" = 0 ] && [ "$(wc -l <<<"$out")" = 16 ]; then pass "add with the default limit keeps all 15 rows"; else

@@ -51,6 +51,11 @@
 #       Moves the pointer over a window (class, title or handle).
 #   e2e_key KEY...
 #       Real key presses on the virtual display (xdotool key).
+#   e2e_convert_in_notepad TEXT START END EXPECTED [KEY]
+#       In a new notepad holding TEXT, selects characters START..END, presses
+#       KEY (default F12, conversion key 1) and waits for the text EXPECTED;
+#       succeeds when notepad holds it. Set E2E_ON_DIALOG to a command to run
+#       with the ruby dialog's handle when one opens (it must close it).
 #   e2e_expect NAME EXPECTED ACTUAL / e2e_check NAME COMMAND...
 #       Record one assertion: equal strings / a command that succeeds.
 #   e2e_finish
@@ -214,6 +219,25 @@ e2e_pointer_to() {
 
 e2e_key() {
     xdotool key "$@"
+}
+
+e2e_convert_in_notepad() {
+    local text=$1 start=$2 end=$3 expected=$4 key=${5:-F12}
+    # shellcheck disable=SC2119 # a notepad without a file
+    e2e_start_notepad || return 1
+    local np=$E2E_NOTEPAD dlg
+    probe settext "$text" "$np"
+    e2e_focus "$np"
+    probe select "$start" "$end" "$np"
+    e2e_key "$key"
+    if [ -n "${E2E_ON_DIALOG:-}" ]; then
+        dlg=$(probe wait-window ルビ入力 15) && $E2E_ON_DIALOG "$dlg"
+    fi
+    probe wait-text "$expected" 10 "$np" >/dev/null
+    local now
+    now=$(probe text "$np")
+    e2e_stop_notepads
+    [ "$now" = "$expected" ]
 }
 
 e2e_expect() {
