@@ -15,8 +15,10 @@
 #define IDR_TRAY_MENU 108
 #define IDR_MAIN_ACCEL 109
 
-// The main window's entry list.
+// The main window's entry list, and the search box above it with its label.
 #define IDC_ENTRY_LIST 1000
+#define IDC_SEARCH_BOX 1001
+#define IDC_SEARCH_LABEL 1002
 
 // Commands of the main menu, the tray menu and the main accelerators.
 #define IDM_NEW_DATA_FILE 40001
@@ -35,6 +37,9 @@
 #define IDM_SHOW_MAIN_WINDOW 40018
 // Tray menu: start with Windows (the user's Run key), checked while on.
 #define IDM_START_WITH_WINDOWS 40021
+// The entry list: undo its last delete or change; go to the search box.
+#define IDM_UNDO 40030
+#define IDM_FIND 40031
 
 // Callback message of the tray icon.
 #define MSG_TRAY_ICON 40013
