@@ -84,6 +84,7 @@ bool HandleListNotify(const NMHDR* header, LRESULT& result) {
     case LVN_GETDISPINFOW:
         HandleListDisplayInfo(reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(header)));
         return true;
+    case LVN_ODFINDITEMW: result = HandleListFindItem(reinterpret_cast<const NMLVFINDITEMW*>(header)); return true;
     case NM_DBLCLK: ChangeSelectedEntry(); return true;
     case NM_RCLICK: ShowEditContextMenu(GetParent(header->hwndFrom)); return true;
     case NM_CUSTOMDRAW:

@@ -209,6 +209,16 @@ public:
         std::wstring wide = CellText(*Rows()[static_cast<size_t>(row)], column);
         text.assign(wide.begin(), wide.end());
     }
+    void BeforeReorder() override {
+        if (g_app.listView) kept_ = KeepSelection(g_app.listView, Rows());
+    }
+    void AfterReorder() override {
+        if (g_app.listView) RestoreSelection(g_app.listView, Rows(), kept_);
+        kept_ = KeptSelection{};
+    }
+
+private:
+    KeptSelection kept_;
 };
 EntryRows g_entryRows;
 
@@ -401,6 +411,37 @@ void HandleListDisplayInfo(NMLVDISPINFOW* info) {
     thread_local std::wstring text;
     text = CellText(*entry, info->item.iSubItem);
     info->item.pszText = text.data();
+}
+
+// The first row from start on (round the end when wrap) whose key begins
+// with typed, ignoring case; -1 when none.
+int FindKeyPrefix(const std::wstring& typed, int start, bool wrap) {
+    const std::vector<Entry*>& rows = Rows();
+    const int count = static_cast<int>(rows.size());
+    if (typed.empty() || count == 0) return -1;
+    if (start < 0 || start >= count) start = 0;
+    const int tries = wrap ? count : count - start;
+    for (int i = 0; i < tries; ++i) {
+        int row = (start + i) % count;
+        std::wstring key = CellText(*rows[static_cast<size_t>(row)], ColumnKey);
+        if (key.size() >= typed.size() &&
+            CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, key.c_str(), static_cast<int>(typed.size()),
+                           typed.c_str(), static_cast<int>(typed.size())) == CSTR_EQUAL)
+            return row;
+    }
+    return -1;
+}
+
+LRESULT HandleListFindItem(const NMLVFINDITEMW* find) {
+    if (!find || !(find->lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find->lvfi.psz) return -1;
+    const std::wstring typed = find->lvfi.psz;
+    const bool wrap = (find->lvfi.flags & LVFI_WRAP) != 0;
+    int row = FindKeyPrefix(typed, find->iStart, wrap);
+    // One letter pressed again and again steps through the keys that begin
+    // with it, from the row after the start row.
+    if (row < 0 && typed.size() > 1 && typed.find_first_not_of(typed[0]) == std::wstring::npos)
+        row = FindKeyPrefix(typed.substr(0, 1), find->iStart + 1, wrap);
+    return row;
 }
 
 Entry* RowEntry(HWND list, int row) {

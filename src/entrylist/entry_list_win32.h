@@ -64,6 +64,11 @@ void DropEntryRows(const std::vector<const Entry*>& entries);
 // row's entry as its item data.
 void HandleListDisplayInfo(NMLVDISPINFOW* info);
 
+// LVN_ODFINDITEMW, the list's own search as the user types in it: the first
+// row from the start row on (wrapping round when asked) whose key begins with
+// the typed text, ignoring case; -1 when none does.
+LRESULT HandleListFindItem(const NMLVFINDITEMW* find);
+
 // The entry a row of the list stands for; null when there is no such row.
 Entry* RowEntry(HWND list, int row);
 // The row that shows the entry, or -1.

@@ -264,7 +264,9 @@ bool ListViewSorter::SortItems(const SortComparison& how) {
     for (size_t i = 0; i < data.size(); ++i) data[i] = ownedRows_->RowData(static_cast<int>(i));
     std::stable_sort(data.begin(), data.end(),
                      [&how](intptr_t a, intptr_t b) { return CompareSortItems(a, b, how) < 0; });
+    ownedRows_->BeforeReorder();
     for (size_t i = 0; i < data.size(); ++i) ownedRows_->SetRowData(static_cast<int>(i), data[i]);
+    ownedRows_->AfterReorder();
     InvalidateRect(list_, nullptr, TRUE);
     return true;
 }

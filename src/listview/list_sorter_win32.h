@@ -30,6 +30,10 @@ public:
     virtual void SetRowData(int row, intptr_t data) = 0;
     // The cell's text as the list shows it.
     virtual void RowText(int row, int column, std::u16string& text) = 0;
+    // Around a sort's reordering of the rows: the list's selection belongs to
+    // row numbers, which the owner carries over to the rows' new places.
+    virtual void BeforeReorder() {}
+    virtual void AfterReorder() {}
 
 protected:
     ~OwnedRows() = default;

@@ -399,4 +399,31 @@ TEST(ListCommands, TheSearchBoxCutsTheListDownAsTheUserTypes) {
     SetKeyboardState(keys);
 }
 
+// Typing in the list itself goes to the next row whose key begins so.
+TEST(ListCommands, TypingInTheListGoesToAKeyThatBeginsSo) {
+    MainWindowStandIn main;
+    main.Start({L"0\tabc\t1", L"0\tkey\t2", L"0\tKit\t3", L"0\t漢字\t4"});
+    SetFocus(main.list());
+    auto focused = [&] {
+        return static_cast<int>(SendMessageW(main.list(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    };
+    SendMessageW(main.list(), WM_CHAR, L'k', 1);
+    EXPECT_EQ(focused(), 1);
+    SendMessageW(main.list(), WM_CHAR, L'k', 1);  // the same letter again: the next such key
+    EXPECT_EQ(focused(), 2);
+    Sleep(600);  // a pause starts a new search
+    SendMessageW(main.list(), WM_CHAR, L'漢', 1);
+    EXPECT_EQ(focused(), 3);
+    NMLVFINDITEMW find{};
+    find.lvfi.flags = LVFI_STRING | LVFI_PARTIAL | LVFI_WRAP;
+    find.lvfi.psz = L"KI";
+    find.iStart = 3;
+    EXPECT_EQ(HandleListFindItem(&find), 2) << "from the start row on, round the end, whatever the case";
+    find.lvfi.flags = LVFI_STRING | LVFI_PARTIAL;
+    EXPECT_EQ(HandleListFindItem(&find), -1) << "no wrapping unless asked";
+    find.lvfi.psz = L"x";
+    find.lvfi.flags |= LVFI_WRAP;
+    EXPECT_EQ(HandleListFindItem(&find), -1);
+}
+
 }  // namespace

@@ -219,6 +219,17 @@ TEST_F(SortedEntryListTest, AfterAnySortEveryRowStillCarriesItsOwnEntry) {
             EXPECT_EQ(ToWide(SingleSelectedEntry()->key), CellText(list_, 4, 1)) << column;
         }
     }
+    // A selected row stays with its entry wherever the sort puts it.
+    LVITEMW pick{};
+    pick.stateMask = LVIS_SELECTED;
+    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&pick));
+    pick.state = LVIS_SELECTED;
+    SendMessageW(list_, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&pick));
+    Entry* picked = RowEntry(2);
+    for (int column : {1, 2, 0}) {
+        ASSERT_TRUE(sorter_->SortByColumn(column, true));
+        EXPECT_EQ(SingleSelectedEntry(), picked) << column;
+    }
     // The flag columns sort by their texts: "○" rows apart from " " rows.
     ASSERT_TRUE(sorter_->SortByColumn(3, false));
     std::vector<std::wstring> marks = ColumnTexts(list_, 3);
