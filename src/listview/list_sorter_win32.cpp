@@ -258,14 +258,23 @@ bool ListViewSorter::SortItems(const SortComparison& how) {
     if (!ownedRows_)
         return CallList(LVM_SORTITEMS, reinterpret_cast<WPARAM>(&how),
                         reinterpret_cast<LPARAM>(&ListViewSorter::CompareItems)) != 0;
-    // The owner's rows are sorted as the list would sort its items: by their
-    // data, with the same comparison; rows that compare equal keep their order.
-    std::vector<intptr_t> data(static_cast<size_t>(ownedRows_->RowCount()));
-    for (size_t i = 0; i < data.size(); ++i) data[i] = ownedRows_->RowData(static_cast<int>(i));
-    std::stable_sort(data.begin(), data.end(),
-                     [&how](intptr_t a, intptr_t b) { return CompareSortItems(a, b, how) < 0; });
+    // The owner's rows are sorted as the list would sort its items, with the
+    // same comparison of their records, each looked up once; rows that compare
+    // equal keep their order.
+    struct Row {
+        intptr_t data;
+        const SortRecord* record;
+    };
+    std::vector<Row> rows(static_cast<size_t>(ownedRows_->RowCount()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        intptr_t data = ownedRows_->RowData(static_cast<int>(i));
+        rows[i] = {data, how.index ? how.index->Find(data) : reinterpret_cast<const SortRecord*>(data)};
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&how](const Row& a, const Row& b) {
+        return a.record && b.record && CompareSortRecords(*a.record, *b.record, how) < 0;
+    });
     ownedRows_->BeforeReorder();
-    for (size_t i = 0; i < data.size(); ++i) ownedRows_->SetRowData(static_cast<int>(i), data[i]);
+    for (size_t i = 0; i < rows.size(); ++i) ownedRows_->SetRowData(static_cast<int>(i), rows[i].data);
     ownedRows_->AfterReorder();
     InvalidateRect(list_, nullptr, TRUE);
     return true;
