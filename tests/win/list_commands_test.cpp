@@ -342,6 +342,29 @@ TEST(ListCommands, UndoTakesBackTheLastDeleteOrChange) {
     EXPECT_EQ(main.Keys(), (Strings{L"k0", L"k1", L"k2", L"k3", L"k4"}));
 }
 
+// Entries that come back by an undo count against MaxDataSave as new ones do:
+// the least recently used go.
+TEST(ListCommands, AnUndoAtTheLimitLetsTheLeastRecentlyUsedGo) {
+    MainWindowStandIn main(3);
+    main.Start({L"0\ta\t1", L"0\tb\t2", L"0\tc\t3"});
+    main.Select({1});
+    {
+        shelltest::BoxWatcher watcher(L"Yomix", IDOK);
+        main.Command(IDM_DELETE_ENTRIES);
+        ASSERT_TRUE(watcher.Finish().seen);
+    }
+    for (const char* key : {"n1", "n2"}) {  // two conversions meanwhile
+        Entry* e = main.store()->NewEntry(0, key, "x");
+        ASSERT_TRUE(main.store()->Add(e, true, true));
+        InsertNewEntryRow(e);
+    }
+    ASSERT_EQ(main.Keys(), (Strings{L"n2", L"n1", L"a"}));
+    main.Command(IDM_UNDO);
+    EXPECT_EQ(main.Keys(), (Strings{L"n2", L"n1", L"b"}));
+    EXPECT_EQ(main.StoreKeys(), main.Keys());
+    EXPECT_EQ(SelectedRows(main.list()), (std::vector<int>{2}));
+}
+
 TEST(ListCommands, TheSearchBoxCutsTheListDownAsTheUserTypes) {
     MainWindowStandIn main;
     main.Start({L"0\t漢字\tかんじ", L"2\t字幕\tじまく", L"0\t東京\tとうきょう"});
