@@ -102,18 +102,27 @@ void SetRowState(HWND list, int row, UINT state, UINT mask) {
 int RestoreSelection(HWND list, const std::vector<Entry*>& rows, const KeptSelection& kept) {
     SetRowState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     if (kept.selected.empty() && !kept.focused) return -1;
+    // A few rows are looked for one by one; many through a table of rows.
     std::unordered_map<const Entry*, int> rowOf;
-    rowOf.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) rowOf.emplace(rows[i], static_cast<int>(i));
+    const bool many = kept.selected.size() > 8;
+    if (many) {
+        rowOf.reserve(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) rowOf.emplace(rows[i], static_cast<int>(i));
+    }
+    auto rowFor = [&](const Entry* e) {
+        if (!many) return FindRow(rows, e);
+        auto at = rowOf.find(e);
+        return at == rowOf.end() ? -1 : at->second;
+    };
     int first = -1;
     for (const Entry* e : kept.selected) {
-        auto at = rowOf.find(e);
-        if (at == rowOf.end()) continue;
-        SetRowState(list, at->second, LVIS_SELECTED, LVIS_SELECTED);
-        if (first < 0 || at->second < first) first = at->second;
+        int row = rowFor(e);
+        if (row < 0) continue;
+        SetRowState(list, row, LVIS_SELECTED, LVIS_SELECTED);
+        if (first < 0 || row < first) first = row;
     }
-    auto at = rowOf.find(kept.focused);
-    if (kept.focused && at != rowOf.end()) SetRowState(list, at->second, LVIS_FOCUSED, LVIS_FOCUSED);
+    int focused = kept.focused ? rowFor(kept.focused) : -1;
+    if (focused >= 0) SetRowState(list, focused, LVIS_FOCUSED, LVIS_FOCUSED);
     return first;
 }
 
