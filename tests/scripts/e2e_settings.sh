@@ -79,6 +79,9 @@ e2e_key F11
 sleep 0.5
 probe dialog-command "$sheet" 1 >/dev/null
 e2e_check "OK closes the sheet" probe wait-gone "$SHEET" 15
+# The sheet's window is gone a moment before the program writes the file.
+ini_holds() { [ "$(ini_value "$1" "$2")" = "$3" ]; }
+e2e_until 50 0.1 ini_holds "$KEYS" HotKey 122
 e2e_expect "the new key is saved" 122 "$(ini_value "$KEYS" HotKey)"
 e2e_expect "its modifiers are saved" 0 "$(ini_value "$KEYS" HotKeyModifier)"
 e2e_expect "the title is saved between quotes" '" - メモ帳"' "$(ini_value "$KEYS" Title)"
