@@ -22,6 +22,7 @@
 #include "entrylist/harvest_commands_win32.h"
 #include "entrylist/list_commands_win32.h"
 #include "entrylist/list_drawing_win32.h"
+#include "entrylist/search_box_win32.h"
 #include "res/resource.h"
 #include "settings/settings_sheet_win32.h"
 
@@ -37,8 +38,10 @@ constexpr int kDefaultHeight = 400;
 int g_mainDpi = BaseDpi;
 
 void CreateEntryList(HINSTANCE instance, HWND mainWindow) {
+    // Owner data: the list keeps no copy of the rows (entry_list_win32.h).
     HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_SHOWSELALWAYS | LVS_REPORT, 0, 0, 0, 0,
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_SHOWSELALWAYS | LVS_REPORT | LVS_OWNERDATA,
+                                0, 0, 0, 0,
                                 mainWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_ENTRY_LIST)), instance,
                                 nullptr);
     g_app.listView = list;
@@ -47,6 +50,7 @@ void CreateEntryList(HINSTANCE instance, HWND mainWindow) {
     AttachEntryListSorter(list);
     InsertListColumns(list);
     StartEntryListSorting(list);
+    CreateSearchBox(mainWindow, list);
 }
 
 void ChangeSelectedEntry() {
@@ -59,6 +63,8 @@ bool HandleCommand(HWND window, int id) {
     case IDM_ADD_ENTRY: RunAddEntryCommand(); return true;
     case IDM_CHANGE_ENTRY: ChangeSelectedEntry(); return true;
     case IDM_DELETE_ENTRIES: DeleteSelectedEntries(window); return true;
+    case IDM_UNDO: UndoLastListEdit(window); return true;
+    case IDM_FIND: FocusSearchBox(window); return true;
     case IDM_SHOW_ALL: ShowAllEntries(window); return true;
     case IDM_FILTER: FilterEntries(window); return true;
     case IDM_REFRESH: RefreshEntries(window); return true;
@@ -82,6 +88,7 @@ bool HandleListNotify(const NMHDR* header, LRESULT& result) {
     case LVN_GETDISPINFOW:
         HandleListDisplayInfo(reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(header)));
         return true;
+    case LVN_ODFINDITEMW: result = HandleListFindItem(reinterpret_cast<const NMLVFINDITEMW*>(header)); return true;
     case NM_DBLCLK: ChangeSelectedEntry(); return true;
     case NM_RCLICK: ShowEditContextMenu(GetParent(header->hwndFrom)); return true;
     case NM_CUSTOMDRAW:
@@ -195,6 +202,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (HandleTrayMessage(window, lParam)) return 0;
         break;
     case WM_COMMAND:
+        if (HandleSearchBoxCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam))) return 0;
         if (HandleCommand(window, LOWORD(wParam))) return 0;
         break;
     case WM_NOTIFY:
@@ -217,8 +225,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SIZE:
         if (wParam == SIZE_MINIMIZED)
             ShowWindow(window, SW_HIDE);
-        else if (g_app.listView)
-            MoveWindow(g_app.listView, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        else
+            LayoutMainWindowChildren(window, LOWORD(lParam), HIWORD(lParam));
         return 0;
     case WM_SETFOCUS:
         if (HWND child = GetWindow(window, GW_CHILD)) SetFocus(child);

@@ -18,6 +18,7 @@
 #include "hook/hook_api_win32.h"
 #include "entrylist/entry_list_win32.h"
 #include "entrylist/list_drawing_win32.h"
+#include "entrylist/search_box_win32.h"
 #include "readings/reading_dictionary.h"
 #include "res/resource.h"
 #include "settings/settings_sheet_win32.h"
@@ -79,7 +80,8 @@ void RunMessageLoop(HINSTANCE instance) {
     HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_MAIN_ACCEL));
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (accelerators && TranslateAcceleratorW(g_app.mainWindow, accelerators, &msg)) continue;
+        if (accelerators && !SearchBoxTakesKey(msg) && TranslateAcceleratorW(g_app.mainWindow, accelerators, &msg))
+            continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "dict/data_file.h"
 
@@ -286,6 +288,82 @@ void EntryStore::Remove(Entry* entry) {
     Unlock();
 }
 
+size_t EntryStore::RemoveEntries(const std::unordered_set<const Entry*>& doomed) {
+    if (doomed.empty()) return 0;
+    Lock();
+    size_t removed = 0;
+    for (Entry** link = &head; *link;) {
+        Entry* e = *link;
+        if (!doomed.count(e)) {
+            link = &e->next;
+            continue;
+        }
+        *link = e->next;
+        NoteEdit(e->key);
+        FreeEntry(e);
+        ++removed;
+    }
+    count -= static_cast<uint32_t>(removed);
+    if (removed) MarkChanged();
+    Unlock();
+    return removed;
+}
+
+size_t EntryStore::LinkAtPositions(PlacedEntry* placed, size_t n) {
+    Lock();
+    std::unordered_set<std::string_view> held;
+    held.reserve(count);
+    for (const Entry* e = head; e; e = e->next) held.insert(e->key);
+    size_t linked = 0;
+    for (size_t i = 0; i < n; ++i) {
+        placed[i].linked = placed[i].entry && !held.count(placed[i].entry->key);
+        if (placed[i].linked) ++linked;
+    }
+    // A place counted the entries nearer the end that stay out as well.
+    std::vector<uint32_t> fromEnd(n);
+    uint32_t leftOut = 0;
+    for (size_t i = n; i-- > 0;) {
+        if (!placed[i].linked) ++leftOut;
+        fromEnd[i] = placed[i].fromEnd > leftOut ? placed[i].fromEnd - leftOut : 0;
+    }
+    const uint32_t finalCount = count + static_cast<uint32_t>(linked);
+    Entry** link = &head;
+    uint32_t index = 0;
+    for (size_t i = 0; i < n; ++i) {
+        PlacedEntry& p = placed[i];
+        if (!p.linked) continue;
+        uint32_t position = fromEnd[i] < finalCount ? finalCount - 1 - fromEnd[i] : 0;
+        while (index < position && *link) {
+            link = &(*link)->next;
+            ++index;
+        }
+        p.entry->next = *link;
+        *link = p.entry;
+        link = &p.entry->next;
+        ++index;
+        ++count;
+        NoteEdit(p.entry->key);
+    }
+    if (linked) MarkChanged();
+    Unlock();
+    return linked;
+}
+
+void EntryStore::Rewrite(Entry* entry, int32_t flags, const char* key, const char* ruby) {
+    if (!entry) return;
+    // Copied first: the texts may be the entry's own.
+    std::string newKey(key ? key : "", key ? BoundedLength(key, maxStringLen) : 0);
+    std::string newRuby(ruby ? ruby : "", ruby ? BoundedLength(ruby, maxStringLen) : 0);
+    Lock();
+    NoteEdit(entry->key);  // a renamed key is gone under its old name
+    entry->flags = flags;
+    CopyIntoBuffer(entry->key, newKey.data(), newKey.size());
+    CopyIntoBuffer(entry->ruby, newRuby.data(), newRuby.size());
+    MarkChanged();
+    NoteEdit(entry->key);
+    Unlock();
+}
+
 Entry* EntryStore::Tail() {
     Lock();
     Entry* e = head;
@@ -349,6 +427,7 @@ bool EntryStore::Clear() {
     count = 0;
     dirty = false;
     ++changes;
+    ++generation;
     fileState = DataFileState{};
     ForgetFile();
     // The list lets go of every row before the store is cleared.

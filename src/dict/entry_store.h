@@ -24,7 +24,11 @@ enum : int32_t { FlagEveryTime = 1, FlagDirect = 2 };
 // Key-buffer invariant: within the first four bytes of the key buffer every
 // byte after the key's terminating NUL is zero (the lookup compares those four
 // bytes as one word). Whoever rewrites a stored key zeroes the first four
-// bytes before copying the new key in.
+// bytes before copying the new key in. Both buffers start all zero and no
+// string reaches their last byte, so a reader never runs past the allocation.
+// A linked entry's fields are written under the store's lock; the program's
+// list reads them on its own thread (also under the lock) and is the only one
+// to free linked entries, since its rows point at them.
 struct Entry {
     char* key;
     char* ruby;
@@ -132,6 +136,24 @@ struct EntryStore {
     // last entry of a store that holds more than maxEntries leaves at the
     // limit: an eviction (see Evicted).
     void Remove(Entry* entry);
+    // Unlinks and frees, in one walk, every linked entry that doomed holds;
+    // the others of doomed are left alone. Returns how many went.
+    size_t RemoveEntries(const std::unordered_set<const Entry*>& doomed);
+    // Links free-standing entries in at their places, in one walk. A place
+    // counts from the end of the list (0: the last entry) as it would be with
+    // all of them in, so that entries added at the front meanwhile move
+    // nothing; placed is in descending order of it (front first). An entry
+    // whose key a linked entry held before the call stays free-standing
+    // (linked false), for the caller to free. Returns how many were linked.
+    struct PlacedEntry {
+        uint32_t fromEnd;
+        Entry* entry;
+        bool linked;
+    };
+    size_t LinkAtPositions(PlacedEntry* placed, size_t n);
+    // Rewrites a linked entry's key, ruby and flags in place (strings cut to
+    // maxStringLen) and marks the store changed.
+    void Rewrite(Entry* entry, int32_t flags, const char* key, const char* ruby);
     // Exact, byte-for-byte lookup of the first entry with this key.
     Entry* Find(const char* key, bool moveToFront);
 
@@ -227,6 +249,7 @@ struct EntryStore {
 
     int lockDepth = 0;             // acquisitions held by the owning thread
     uint64_t changes = 0;          // counts every change, to tell a save's snapshot from later edits
+    uint64_t generation = 0;       // one more at each Clear: what was noted of the entries before is void
     bool titlePending = false;
     uint64_t titleSerial = 0;
     std::atomic<uint64_t> titleDelivered{0};

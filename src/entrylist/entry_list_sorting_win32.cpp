@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "entrylist/entry_list_win32.h"
 #include "listview/list_sorter_win32.h"
 
 namespace {
@@ -15,6 +16,8 @@ bool AttachEntryListSorter(HWND list) { return g_listViewSorter.AttachToList(lis
 void StartEntryListSorting(HWND list) {
     ListViewSorter* sorter = ListViewSorter::AttachedTo(list);
     if (!sorter) return;
+    // The list holds no items: the sorter sorts the rows kept for it.
+    if (GetWindowLongW(list, GWL_STYLE) & LVS_OWNERDATA) sorter->SetOwnedRows(&EntryListRows());
     for (int column = 0; column < static_cast<int>(std::size(kColumnSortTypes)); ++column)
         sorter->SetColumnSortType(column, kColumnSortTypes[column]);
     sorter->ShowSortMark(0);

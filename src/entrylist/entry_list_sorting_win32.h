@@ -11,6 +11,7 @@ bool AttachEntryListSorter(HWND list);
 
 // After the columns: "使用順" sorts as an integer, the other four as text;
 // column 0 ascending is the initial sort, which is the usage order itself.
+// An owner-data list's sorter sorts the entry list's own rows.
 void StartEntryListSorting(HWND list);
 
 // After a refill: sorts the rows again by the current sort column and

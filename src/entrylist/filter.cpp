@@ -31,3 +31,15 @@ bool FilterPasses(const FilterState& filter, const Entry& entry) {
            FlagConditionHolds(filter.directOn, filter.directNo, entry.flags, FlagDirect) &&
            FlagConditionHolds(filter.everyTimeOn, filter.everyTimeNo, entry.flags, FlagEveryTime);
 }
+
+bool SearchPasses(const SearchText& search, const Entry& entry) {
+    if (!search.matchable) return false;
+    if (search.text.empty()) return true;
+    return SjisContains(entry.key, search.text) || SjisContains(entry.ruby, search.text);
+}
+
+bool SearchNarrows(const SearchText& wider, const SearchText& narrower) {
+    if (!narrower.matchable) return true;
+    if (!wider.matchable) return false;
+    return SjisContains(narrower.text, wider.text);
+}

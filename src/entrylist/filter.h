@@ -1,9 +1,10 @@
-// The conditions of the list's filter view and the test of one entry
-// against them.
+// The conditions of the list's filter view and of its search box, and the
+// test of one entry against them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 struct Entry;
@@ -33,3 +34,16 @@ std::string_view FilterText(const char (&text)[FilterTextSize]);
 // begins only at a character start of the entry's string, never at the
 // second byte of a double-byte character.
 bool FilterPasses(const FilterState& filter, const Entry& entry);
+
+// The search box's text, Shift-JIS, which a shown entry's key or ruby string
+// contains (the same containment as the filter's); an empty text asks for
+// nothing. A text that has no Shift-JIS form (matchable false) matches no
+// entry.
+struct SearchText {
+    std::string text;
+    bool matchable = true;
+};
+bool SearchPasses(const SearchText& search, const Entry& entry);
+// Whether every entry that passes wider also passes narrower, so that the
+// rows of the one can be cut down to those of the other without a walk.
+bool SearchNarrows(const SearchText& wider, const SearchText& narrower);

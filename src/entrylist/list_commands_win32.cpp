@@ -3,6 +3,9 @@
 #include <commctrl.h>
 
 #include <cwchar>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "base/app_state_win32.h"
 #include "dict/entry_store.h"
@@ -10,6 +13,9 @@
 #include "entrylist/filter_dialog_win32.h"
 #include "base/wait_cursor_win32.h"
 #include "res/resource.h"
+#include "text/wintext_win32.h"
+
+ListUndo g_listUndo;
 
 namespace {
 
@@ -27,22 +33,45 @@ bool AskToDelete(HWND owner, int count) {
     return MessageBoxW(owner, text, L"Yomix", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
-// Removes up to count selected rows from the top down, each row before its
-// entry, so that no row ever points at a freed entry.
-void DeleteSelectedRows(HWND list, EntryStore* store, int count) {
-    // One lock around all removals: the title is refreshed once, at the end.
-    StoreLockGuard guard(store);
-    int after = -1;
-    while (count > 0) {
-        int row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(after), LVNI_SELECTED));
-        if (row < 0) break;
-        Entry* entry = RowEntry(list, row);
-        SendMessageW(list, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
-        if (entry) store->Remove(entry);
-        --count;
-        after = row - 1;  // the next row has moved into this index
-    }
+// Takes the selected entries out of the list and then the store (rows first,
+// so that no row ever points at a freed entry), noting them for undo.
+void DeleteSelectedRows(HWND list, EntryStore* store) {
+    std::vector<Entry*> selected = SelectedEntries();
+    std::unordered_set<const Entry*> doomed(selected.begin(), selected.end());
+    NoteDelete(g_listUndo, *store, doomed);
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    DropEntryRows(std::vector<const Entry*>(selected.begin(), selected.end()));
+    store->RemoveEntries(doomed);
     store->Renumber();
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+// The least recently used entries go while the store holds more than
+// MaxDataSave, as they do when a new entry comes in.
+void EvictBeyondLimit(EntryStore* store) {
+    std::vector<const Entry*> evicted;
+    {
+        StoreLockGuard guard(store);
+        uint32_t kept = 0;
+        for (const Entry* e = store->Head(); e; e = e->next)
+            if (++kept > g_settings.maxDataSave) evicted.push_back(e);
+    }
+    if (evicted.empty()) return;
+    DropEntryRows(evicted);
+    store->RemoveEntries(std::unordered_set<const Entry*>(evicted.begin(), evicted.end()));
+}
+
+void ShowUndoRefusal(HWND owner, UndoResult result, const std::string& key) {
+    std::wstring text = result == UndoResult::KeyTaken
+                            ? L"「" + ToWide(key) + L"」が既に登録されているため、変更を元に戻せません。"
+                            : L"変更した語が辞書にないため、変更を元に戻せません。";
+    MessageBoxW(owner, text.c_str(), L"Yomix", MB_OK | MB_ICONWARNING);
+}
+
+const wchar_t* UndoItemText(const ListUndo& undo, const EntryStore* store) {
+    if (!store || !CanUndo(undo, *store)) return L"元に戻す(&U)\tCtrl+Z";
+    return undo.kind == ListUndo::Kind::Delete ? L"削除を元に戻す(&U)\tCtrl+Z" : L"変更を元に戻す(&U)\tCtrl+Z";
 }
 
 // Checks one of the two view modes in the "表示(&V)" menu, by position.
@@ -69,10 +98,32 @@ void DeleteSelectedEntries(HWND owner) {
     int count = SelectedRowCount(list);
     if (count <= 0 || !AskToDelete(owner, count)) return;
     WaitCursor wait(owner);
-    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    DeleteSelectedRows(list, store, count);
-    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list, nullptr, TRUE);
+    // The rows selected now: conversions may have moved rows while the
+    // question was open, and the selection stays with its entries.
+    DeleteSelectedRows(list, store);
+}
+
+void UndoLastListEdit(HWND mainWindow) {
+    EntryStore* store = g_app.store;
+    if (!store || !CanUndo(g_listUndo, *store)) return;
+    WaitCursor wait(mainWindow);
+    const bool wasDelete = g_listUndo.kind == ListUndo::Kind::Delete;
+    const std::string formerKey = g_listUndo.saved.empty() ? std::string() : g_listUndo.saved.front().key;
+    std::vector<Entry*> restored;
+    UndoResult result = TakeUndo(g_listUndo, *store, restored);
+    if (result == UndoResult::EntryGone || result == UndoResult::KeyTaken) {
+        ShowUndoRefusal(mainWindow, result, formerKey);
+        return;
+    }
+    if (result != UndoResult::Done) return;
+    if (wasDelete) {
+        RefillList(false);
+        EvictBeyondLimit(store);
+    } else {
+        for (const Entry* e : restored) RedrawEntryRow(e);
+    }
+    // Entries the view hides (or the limit took again) have no row to select.
+    SelectEntryRows(restored);
 }
 
 void ShowAllEntries(HWND mainWindow) {
@@ -102,6 +153,9 @@ void ShowEditContextMenu(HWND mainWindow) {
 void UpdateEditMenu(HWND window, HMENU menu, int index) {
     if (index != EditMenuIndex || !menu || menu != GetSubMenu(GetMenu(window), EditMenuIndex)) return;
     int selected = SelectedRowCount(g_app.listView);
+    bool undoable = g_app.store && CanUndo(g_listUndo, *g_app.store);
+    ModifyMenuW(menu, IDM_UNDO, MF_BYCOMMAND | MF_STRING | (undoable ? MF_ENABLED : MF_GRAYED), IDM_UNDO,
+                UndoItemText(g_listUndo, g_app.store));
     EnableMenuItem(menu, IDM_ADD_ENTRY, MF_BYCOMMAND | MF_ENABLED);
     EnableMenuItem(menu, IDM_CHANGE_ENTRY, MF_BYCOMMAND | (selected == 1 ? MF_ENABLED : MF_GRAYED));
     EnableMenuItem(menu, IDM_DELETE_ENTRIES, MF_BYCOMMAND | (selected > 0 ? MF_ENABLED : MF_GRAYED));

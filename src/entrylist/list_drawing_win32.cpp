@@ -3,8 +3,10 @@
 #include <string>
 
 #include "base/dpi_win32.h"
+#include "base/app_state_win32.h"
 #include "dict/entry_store.h"
 #include "entrylist/check_mark_layout.h"
+#include "entrylist/entry_list_win32.h"
 
 namespace {
 
@@ -22,6 +24,19 @@ constexpr StateColours kStateColours[3] = {
 
 HBITMAP g_checkMark = nullptr;
 int g_checkMarkDpi = 0;  // the DPI g_checkMark was drawn for
+
+// What a row's own drawing shows of its entry, read under the store's lock.
+struct RowFigures {
+    uint32_t usageOrder;
+    int32_t flags;
+};
+
+RowFigures FiguresOf(const Entry& entry) {
+    if (g_app.store) g_app.store->Lock();
+    RowFigures figures{entry.usageOrder, entry.flags};
+    if (g_app.store) g_app.store->Unlock();
+    return figures;
+}
 
 // The row being painted, from its pre-paint to its post-paint (the list
 // paints on its own thread only, one row after the other).
@@ -50,7 +65,7 @@ void Fill(HDC dc, const PixelRect& r, int colourState) {
     FillRect(dc, &rect, GetSysColorBrush(kStateColours[colourState].background));
 }
 
-void DrawUsageNumber(HDC dc, const PixelRect& column, const Entry& entry, int colourState) {
+void DrawUsageNumber(HDC dc, const PixelRect& column, const RowFigures& entry, int colourState) {
     PixelRect r = UsageNumberRect(column, g_row.metrics);
     if (r.Empty()) return;
     COLORREF oldBack = SetBkColor(dc, GetSysColor(kStateColours[colourState].background));
@@ -69,7 +84,7 @@ void DrawCheckMark(HDC dc, HDC memory, int colourState, const PixelRect& cell) {
            blit.target.bottom - blit.target.top, memory, blit.sourceX, blit.sourceY, SRCINVERT);
 }
 
-void DrawCheckMarks(HDC dc, const Entry& entry, const PixelRect& direct, const PixelRect& everyTime,
+void DrawCheckMarks(HDC dc, const RowFigures& entry, const PixelRect& direct, const PixelRect& everyTime,
                     int colourState) {
     if (!(entry.flags & (FlagDirect | FlagEveryTime))) return;
     // A list that moved to a monitor of another scale gets its mark drawn anew.
@@ -90,7 +105,7 @@ void DrawCheckMarks(HDC dc, const Entry& entry, const PixelRect& direct, const P
 
 // The three columns of the row, painted in one go after the list has drawn
 // the rest of it. The list draws the row's focus rectangle itself.
-void DrawCustomColumns(HWND list, HDC dc, const Entry& entry) {
+void DrawCustomColumns(HWND list, HDC dc, const RowFigures& entry) {
     const PixelRect& bounds = g_row.bounds;
     PixelRect usage = ColumnCell(list, ColumnUsage, bounds);
     PixelRect direct = ColumnCell(list, ColumnDirect, bounds);
@@ -132,8 +147,9 @@ LRESULT HandleListCustomDraw(NMLVCUSTOMDRAW* draw) {
         if (draw->iSubItem == ColumnDirect || draw->iSubItem == ColumnEveryTime) return CDRF_SKIPDEFAULT;
         return CDRF_DODEFAULT;
     case CDDS_ITEMPOSTPAINT:
-        if (const auto* entry = reinterpret_cast<const Entry*>(draw->nmcd.lItemlParam))
-            DrawCustomColumns(draw->nmcd.hdr.hwndFrom, draw->nmcd.hdc, *entry);
+        // The list holds no item data: the row's entry comes from the rows.
+        if (const Entry* entry = RowEntry(draw->nmcd.hdr.hwndFrom, static_cast<int>(draw->nmcd.dwItemSpec)))
+            DrawCustomColumns(draw->nmcd.hdr.hwndFrom, draw->nmcd.hdc, FiguresOf(*entry));
         return CDRF_DODEFAULT;
     default: return CDRF_NOTIFYITEMDRAW;
     }

@@ -130,6 +130,7 @@ void ListViewSorter::Detach() {
         a->sorter = nullptr;
     }
     list_ = nullptr;
+    ownedRows_ = nullptr;  // they were that list's
 }
 
 LRESULT CALLBACK ListViewSorter::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -206,9 +207,13 @@ bool ListViewSorter::SortByColumn(int column, bool descending) {
 
 void ListViewSorter::ShowSortMark(int column) { sort_.ShowSortMark(*this, column); }
 
-int ListViewSorter::ItemCount() { return static_cast<int>(CallList(LVM_GETITEMCOUNT, 0, 0)); }
+int ListViewSorter::ItemCount() {
+    if (ownedRows_) return ownedRows_->RowCount();
+    return static_cast<int>(CallList(LVM_GETITEMCOUNT, 0, 0));
+}
 
 intptr_t ListViewSorter::ItemData(int item) {
+    if (ownedRows_) return ownedRows_->RowData(item);
     LVITEMW lv{};
     lv.mask = LVIF_PARAM;
     lv.iItem = item;
@@ -217,6 +222,10 @@ intptr_t ListViewSorter::ItemData(int item) {
 }
 
 void ListViewSorter::SetItemData(int item, intptr_t data) {
+    if (ownedRows_) {
+        ownedRows_->SetRowData(item, data);
+        return;
+    }
     LVITEMW lv{};
     lv.mask = LVIF_PARAM;
     lv.iItem = item;
@@ -225,6 +234,10 @@ void ListViewSorter::SetItemData(int item, intptr_t data) {
 }
 
 void ListViewSorter::CellText(int item, int column, std::u16string& text) {
+    if (ownedRows_) {
+        ownedRows_->RowText(item, column, text);
+        return;
+    }
     // 31 Shift-JIS bytes never take more than 62 UTF-16 units.
     wchar_t buffer[64] = {};
     LVITEMW lv{};
@@ -242,8 +255,29 @@ int CALLBACK ListViewSorter::CompareItems(LPARAM a, LPARAM b, LPARAM how) {
 }
 
 bool ListViewSorter::SortItems(const SortComparison& how) {
-    return CallList(LVM_SORTITEMS, reinterpret_cast<WPARAM>(&how),
-                    reinterpret_cast<LPARAM>(&ListViewSorter::CompareItems)) != 0;
+    if (!ownedRows_)
+        return CallList(LVM_SORTITEMS, reinterpret_cast<WPARAM>(&how),
+                        reinterpret_cast<LPARAM>(&ListViewSorter::CompareItems)) != 0;
+    // The owner's rows are sorted as the list would sort its items, with the
+    // same comparison of their records, each looked up once; rows that compare
+    // equal keep their order.
+    struct Row {
+        intptr_t data;
+        const SortRecord* record;
+    };
+    std::vector<Row> rows(static_cast<size_t>(ownedRows_->RowCount()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        intptr_t data = ownedRows_->RowData(static_cast<int>(i));
+        rows[i] = {data, how.index ? how.index->Find(data) : reinterpret_cast<const SortRecord*>(data)};
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&how](const Row& a, const Row& b) {
+        return a.record && b.record && CompareSortRecords(*a.record, *b.record, how) < 0;
+    });
+    ownedRows_->BeforeReorder();
+    for (size_t i = 0; i < rows.size(); ++i) ownedRows_->SetRowData(static_cast<int>(i), rows[i].data);
+    ownedRows_->AfterReorder();
+    InvalidateRect(list_, nullptr, TRUE);
+    return true;
 }
 
 bool ListViewSorter::ParseValue(SortType type, const std::u16string& text, SortValue& value) {

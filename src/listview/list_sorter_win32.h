@@ -20,6 +20,25 @@ struct NMSORTCHANGED {
     int32_t previousColumn;
 };
 
+// The rows of an owner-data list (LVS_OWNERDATA), which the list's owner
+// keeps: such a list holds no items of its own, so the sorter reads and
+// reorders the owner's rows instead. Each row's data tells it from the others.
+class OwnedRows {
+public:
+    virtual int RowCount() = 0;
+    virtual intptr_t RowData(int row) = 0;
+    virtual void SetRowData(int row, intptr_t data) = 0;
+    // The cell's text as the list shows it.
+    virtual void RowText(int row, int column, std::u16string& text) = 0;
+    // Around a sort's reordering of the rows: the list's selection belongs to
+    // row numbers, which the owner carries over to the rows' new places.
+    virtual void BeforeReorder() {}
+    virtual void AfterReorder() {}
+
+protected:
+    ~OwnedRows() = default;
+};
+
 class ListViewSorter : private SortableList {
 public:
     // How the sort column is marked: the header's own sort arrows (common
@@ -39,6 +58,8 @@ public:
     // is in the list's chain already, or the platform refuses.
     bool AttachToList(HWND list);
     HWND List() const { return list_; }
+    // An owner-data list's rows, or null for a list of its own items.
+    void SetOwnedRows(OwnedRows* rows) { ownedRows_ = rows; }
     // The sorter attached to a list window, or null.
     static ListViewSorter* AttachedTo(HWND list);
 
@@ -93,6 +114,7 @@ private:
 
     ListSorter sort_;
     HWND list_ = nullptr;
+    OwnedRows* ownedRows_ = nullptr;
     WNDPROC previousProc_ = nullptr;  // the list's procedure before the sorter's
     bool useHeaderSortFlags_;
     unsigned options_;

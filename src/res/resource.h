@@ -17,8 +17,10 @@
 #define IDR_TRAY_MENU 108
 #define IDR_MAIN_ACCEL 109
 
-// The main window's entry list.
+// The main window's entry list, and the search box above it with its label.
 #define IDC_ENTRY_LIST 1000
+#define IDC_SEARCH_BOX 1001
+#define IDC_SEARCH_LABEL 1002
 
 // Commands of the main menu, the tray menu and the main accelerators.
 #define IDM_NEW_DATA_FILE 40001
@@ -40,6 +42,9 @@
 // File menu: rubies taken in from finished texts, the dictionary written out as UTF-8 text.
 #define IDM_IMPORT_RUBIES 40040
 #define IDM_EXPORT_DICTIONARY 40041
+// The entry list: undo its last delete or change; go to the search box.
+#define IDM_UNDO 40030
+#define IDM_FIND 40031
 
 // Callback message of the tray icon.
 #define MSG_TRAY_ICON 40013

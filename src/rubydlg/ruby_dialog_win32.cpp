@@ -13,7 +13,7 @@
 #include "base/require_text_win32.h"
 #include "base/open_dialogs_win32.h"
 #include "rubydlg/ruby_thread_win32.h"
-#include "entrylist/entry_list_win32.h"
+#include "entrylist/entry_commit_win32.h"
 #include "base/wait_cursor_win32.h"
 #include "notation/notation.h"
 #include "res/ruby_dialog_ids.h"
@@ -361,7 +361,8 @@ size_t EntryTextBytes() {
     return g_settings.maxStringLen < store ? g_settings.maxStringLen : store;
 }
 
-void Close(HWND dialog, RubyJob& job, int exitCode) {
+// changedKey: the key the entry of a change command had when the dialog opened.
+void Close(HWND dialog, RubyJob& job, int exitCode, const char* changedKey = nullptr) {
     RememberDialogSize(dialog);
     if (HIMC ime = ImmGetContext(dialog)) {
         ImmSetOpenStatus(ime, static_cast<BOOL>(GetWindowLongPtrW(dialog, GWLP_USERDATA)));
@@ -373,11 +374,10 @@ void Close(HWND dialog, RubyJob& job, int exitCode) {
         Entry* entry = job.entry;
         job.entry = nullptr;
         if (exitCode == 1 && job.kind == KindRuby) {
-            bool linked = g_app.store->Add(entry, true, ConversionMode(job));
-            if (linked)
-                InsertNewEntryRow(entry);
-            else if (ConversionMode(job))
-                MoveEntryRowToTop(entry);
+            EntryCommit how = ConversionMode(job) ? EntryCommit::FromEditor
+                              : changedKey        ? EntryCommit::Changed
+                                                  : EntryCommit::Added;
+            CommitDialogEntry(entry, how, changedKey);
         } else {
             g_app.store->Discard(entry);
         }
@@ -405,14 +405,10 @@ void OnOk(HWND dialog, RubyJob& job) {
             WarnAndFocus(dialog, L"指定されたキー文字列は既に存在します。", IDC_RUBY_KEY);
             return;
         }
-        if (job.newEntry == 0) {
-            // A change that renames the key: the stored entry takes the new
-            // key now, so that Add at closing finds it under that key.
-            StoreLockGuard lock(g_app.store);
-            if (Entry* stored = g_app.store->Find(entry.key, false))
-                WriteEntryKey(*stored, std::string_view(key).substr(0, SjisCutLength(key, limit)));
-        }
     }
+    // A change stores its new key, ruby and flags into the entry it began from.
+    const bool changing = !ConversionMode(job) && job.newEntry == 0;
+    const std::string changedKey = entry.key;
 
     std::string fieldKey = GetDlgItemTextSjis(dialog, IDC_RUBY_KEY, limit);
     WriteEntryKey(entry, fieldKey);
@@ -424,7 +420,7 @@ void OnOk(HWND dialog, RubyJob& job) {
         std::string_view head = SplitKeyTail(key, job.cutCount).head;
         WriteEntryKey(entry, head.substr(0, SjisCutLength(head, limit)));
     }
-    Close(dialog, job, 1);
+    Close(dialog, job, 1, changing ? changedKey.c_str() : nullptr);
 }
 
 void OnCommand(HWND dialog, RubyJob& job, int id, int code, HWND control) {

@@ -300,6 +300,116 @@ TEST(EntryStore, RemoveUnlinksAndFrees) {
     EXPECT_EQ(store->Tail(), nullptr);
 }
 
+TEST(EntryStore, RemoveEntriesTakesExactlyTheLinkedOnesInOneGo) {
+    StoreRecorder r;
+    StorePtr store = MakeStore(r);
+    std::vector<Entry*> e;
+    for (const char* key : {"a", "b", "c", "d", "e"}) e.push_back(AddNew(*store, key));  // e d c b a
+    Entry* loose = store->NewEntry(0, "loose", "");
+    store->dirty = false;
+    Forget(r);
+    // The first, the last and one between, and an entry the store does not hold.
+    EXPECT_EQ(store->RemoveEntries({e[4], e[0], e[2], loose}), 3u);
+    EXPECT_EQ(Keys(*store), (std::vector<std::string>{"d", "b"}));
+    EXPECT_EQ(store->Count(), 2u);
+    EXPECT_TRUE(store->dirty);
+    EXPECT_EQ(r.titles.size(), 1u) << "one title for the whole removal";
+    EXPECT_STREQ(loose->key, "loose") << "left alone";
+    store->Discard(loose);
+    store->dirty = false;
+    EXPECT_EQ(store->RemoveEntries({}), 0u);
+    EXPECT_FALSE(store->dirty);
+}
+
+TEST(EntryStore, LinkAtPositionsPutsEntriesBackAtTheirPlaces) {
+    StoreRecorder r;
+    StorePtr store = MakeStore(r);
+    for (const char* key : {"z", "c", "a"}) AddNew(*store, key);  // a c z
+    Forget(r);
+    using Placed = EntryStore::PlacedEntry;
+    // Places counted from the end of the list as it would be with all five
+    // in (eight entries): first a b c d c z end.
+    std::vector<Placed> placed = {
+        {9, store->NewEntry(1, "first", "f"), false},  // beyond the front: first
+        {5, store->NewEntry(0, "b", ""), false},       // between a and c
+        {3, store->NewEntry(0, "d", ""), false},       // between c and z
+        {2, store->NewEntry(0, "c", "taken"), false},  // the store holds c already
+        {0, store->NewEntry(0, "end", ""), false},     // last
+    };
+    EXPECT_EQ(store->LinkAtPositions(placed.data(), placed.size()), 4u);
+    EXPECT_EQ(Keys(*store), (std::vector<std::string>{"first", "a", "b", "c", "d", "z", "end"}));
+    EXPECT_EQ(store->Count(), 7u);
+    EXPECT_FALSE(placed[3].linked);
+    EXPECT_STREQ(store->Find("c", false)->ruby, "") << "the stored c stays";
+    store->Discard(placed[3].entry);
+    EXPECT_EQ(store->Find("first", false)->flags, 1);
+    EXPECT_EQ(r.titles.size(), 1u);
+    // Keys met twice in one batch (as a data file may hold them) both go back.
+    std::vector<Placed> twice = {{8, store->NewEntry(0, "dup", "1"), false}, {7, store->NewEntry(0, "dup", "2"), false}};
+    EXPECT_EQ(store->LinkAtPositions(twice.data(), twice.size()), 2u);
+    EXPECT_EQ(Keys(*store).front(), "dup");
+    EXPECT_EQ(Keys(*store)[1], "dup");
+}
+
+TEST(EntryStore, RewriteKeepsTheKeyInvariantAndMarksTheChange) {
+    StoreRecorder r;
+    StorePtr store = MakeStore(r, 100, 20);
+    Entry* e = AddNew(*store, "long key", "old ruby", FlagDirect);
+    AddNew(*store, "other");
+    store->dirty = false;
+    Forget(r);
+    store->Rewrite(e, FlagEveryTime, "ab", std::string(30, 'r').c_str());
+    EXPECT_STREQ(e->key, "ab");
+    EXPECT_EQ(e->key[2], '\0');
+    EXPECT_EQ(e->key[3], '\0') << "zeros after the terminator in the first four bytes";
+    EXPECT_EQ(std::string(e->ruby), std::string(20, 'r'));
+    EXPECT_EQ(e->flags, FlagEveryTime);
+    EXPECT_EQ(store->Find("ab", false), e);
+    EXPECT_EQ(store->Find("long key", false), nullptr);
+    EXPECT_EQ(Keys(*store), (std::vector<std::string>{"other", "ab"})) << "the entry keeps its place";
+    EXPECT_TRUE(store->dirty);
+    EXPECT_EQ(r.titles.size(), 1u);
+    // The entry's own texts may be passed.
+    store->Rewrite(e, 0, e->key, e->ruby);
+    EXPECT_STREQ(e->key, "ab");
+}
+
+// A torn read of a buffer being rewritten must still end inside the
+// allocation: no string reaches a buffer's last byte, which starts as zero.
+TEST(EntryStore, EveryBufferEndsInANulWhateverWasWritten) {
+    StoreRecorder r;
+    StorePtr store = MakeStore(r, 100, 20);
+    const std::string full(20, 'x');
+    Entry* e = store->NewEntry(0, "k", "r");
+    EXPECT_EQ(e->key[20], '\0');
+    EXPECT_EQ(e->ruby[20], '\0');
+    EXPECT_TRUE(store->Add(e, true, false));
+    for (const std::string& text : {full, std::string("a"), full + "yy", std::string()}) {
+        store->Rewrite(e, 0, text.c_str(), text.c_str());
+        EXPECT_EQ(e->key[20], '\0') << text;
+        EXPECT_EQ(e->ruby[20], '\0') << text;
+        Entry* replace = store->NewEntry(0, e->key, text.c_str());
+        store->Add(replace, true, false);
+        EXPECT_EQ(e->ruby[20], '\0') << text;
+    }
+    // Bytes past a short string's terminator were never left uninitialised.
+    Entry* fresh = store->NewEntry(0, "a", "");
+    for (size_t i = 0; i <= 20; ++i) EXPECT_EQ(fresh->ruby[i], '\0') << i;
+    store->Discard(fresh);
+}
+
+TEST(EntryStore, ClearStartsANewGeneration) {
+    StoreRecorder r;
+    StorePtr store = MakeStore(r);
+    AddNew(*store, "a");
+    uint64_t before = store->generation;
+    store->Find("a", true);
+    store->Renumber();
+    EXPECT_EQ(store->generation, before);
+    store->Clear();
+    EXPECT_EQ(store->generation, before + 1);
+}
+
 TEST(EntryStore, DuplicateKeysFromFileFindTheEarlierAndRemoveTheVeryEntry) {
     SjisTempDir dir;
     std::string path = dir.Path("dup.tsv");

@@ -1,5 +1,6 @@
 // The filter view's predicate: text containment that respects double-byte
-// characters, the two flag conditions, and how the conditions combine.
+// characters, the two flag conditions, and how the conditions combine; and
+// the search box's, by key or ruby string.
 #include "entrylist/filter.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,49 @@ TEST(FilterPredicate, TextAndFlagConditionsCombine) {
     EXPECT_TRUE(Passes(f, kKanjiWord, "", FlagDirect));
     EXPECT_FALSE(Passes(f, kKanjiWord, "", FlagEveryTime));
     EXPECT_FALSE(Passes(f, "abc", "", FlagDirect));
+}
+
+TEST(SearchPredicate, KeyOrRubyContainsTheText) {
+    TestEntry e(kKanjiWord, kHiraganaKa + "\x82\xF1\x82\xB6", 0);  // 漢字 かんじ
+    struct Case {
+        SearchText search;
+        bool shown;
+    } const cases[] = {
+        {{""}, true},                       // no text asks for nothing
+        {{kKanji}, true},                   // in the key
+        {{kHiraganaKa}, true},              // in the ruby
+        {{kKanjiWord + kHiraganaKa}, false},  // across both is not in either
+        {{kLetters}, false},
+        {{"A"}, false},                     // never at a second byte
+        {{"", false}, false},               // a text without Shift-JIS form matches nothing
+        {{kKanji, false}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SearchPasses(c.search, e.entry), c.shown) << c.search.text;
+    TestEntry katakana(kKatakanaA, "", 0);
+    EXPECT_FALSE(SearchPasses(SearchText{"A"}, katakana.entry));
+    EXPECT_TRUE(SearchPasses(SearchText{kKatakanaA}, katakana.entry));
+}
+
+// A longer text that holds the shorter one can only cut the rows down; any
+// other change may bring rows back.
+TEST(SearchPredicate, WhichTextsOnlyNarrow) {
+    struct Case {
+        SearchText wider, narrower;
+        bool narrows;
+    } const cases[] = {
+        {{""}, {kKanji}, true},
+        {{kKanji}, {kKanjiWord}, true},
+        {{kKanji}, {kSubtitle}, true},
+        {{kKanjiWord}, {kKanji}, false},  // shorter: wider
+        {{kKanji}, {kLetters}, true},     // 文字列 holds 字
+        {{kKanji}, {kHiraganaKa}, false},
+        {{"A"}, {kKatakanaA}, false},     // 'A' is only ア's second byte
+        {{kKanji}, {"", false}, true},    // nothing passes an unmatchable text
+        {{"", false}, {""}, false},
+        {{kKanji}, {kKanji}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SearchNarrows(c.wider, c.narrower), c.narrows) << c.wider.text << " -> " << c.narrower.text;
 }
 
 }  // namespace

@@ -39,7 +39,9 @@ const wchar_t kUsage[] =
     L"  dialog-command TITLE ID | dialog-page TITLE INDEX (shows that page of a property sheet)\n"
     L"  list-rows CLASS|TITLE|HWND [ID]   one line per row of the window's list, columns tab-separated\n"
     L"  list-columns CLASS|TITLE|HWND [ID]   the widths of the list's columns, tab-separated\n"
-    L"  hold-file PATH SECONDS   holds the file open as an editor does (no delete sharing); prints \"held\"\n";
+    L"  hold-file PATH SECONDS   holds the file open as an editor does (no delete sharing); prints \"held\"\n"
+    L"  start-timed EXE ROWS SECONDS   starts the program; prints \"ms N\" once its list shows ROWS rows\n"
+    L"  memory CLASS|TITLE|HWND   the window's process: working set, its peak and private bytes in KB\n";
 
 }  // namespace
 
@@ -87,7 +89,7 @@ int wmain(int argc, wchar_t** argv) {
     Args args(argv + 2, argv + argc);
     int (*const groups[])(const std::wstring&, const Args&) = {NotepadCommand, ClipboardCommand, DialogCommand,
                                                                WindowCommand, FakeEditorCommand, ListCommand,
-                                                               HoldFileCommand};
+                                                               HoldFileCommand, MeasureCommand};
     for (auto group : groups) {
         int result = group(name, args);
         if (result != -1) return result;

@@ -49,3 +49,4 @@ int WindowCommand(const std::wstring& name, const Args& args);
 int FakeEditorCommand(const std::wstring& name, const Args& args);
 int ListCommand(const std::wstring& name, const Args& args);
 int HoldFileCommand(const std::wstring& name, const Args& args);
+int MeasureCommand(const std::wstring& name, const Args& args);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end: the main window's list keeps in step with a conversion. With
 # the window open, an immediate conversion in Wine's notepad moves the used
-# entry's row to the top and counts the usage numbers again.
+# entry's row to the top and counts the usage numbers again; the search box
+# above the list leaves the rows whose key or reading holds its text.
 set -u
 : "${YOMIX_ROOT:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 # shellcheck source=tests/scripts/lib/e2e.sh
@@ -48,6 +49,14 @@ e2e_check "its row moves to the top with usage number 1" first_row_is $'1\t日�
 e2e_expect "the other rows follow, counted again" \
     "$(printf '1\t日本\tにほん\n2\t漢字\tかんじ\n3\t東京\tとうきょう')" "$(rows)"
 e2e_expect "the check columns still show the flags" $'○\t ' "$(probe list-rows YOMIXMAIN | head -n 1 | cut -f 4-5)"
+
+echo "== the search box"
+probe dialog-settext YOMIXMAIN 1001 京 >/dev/null
+e2e_expect "a key's character leaves its row" "$(printf '3\t東京\tとうきょう')" "$(rows)"
+probe dialog-settext YOMIXMAIN 1001 に >/dev/null
+e2e_expect "a reading's character leaves its row" "$(printf '1\t日本\tにほん')" "$(rows)"
+probe dialog-settext YOMIXMAIN 1001 "" >/dev/null
+e2e_expect "an empty box shows every row again" 3 "$(rows | wc -l)"
 
 e2e_stop_notepads
 e2e_check "the program ends on command 40003" e2e_stop_yomix

@@ -11,6 +11,8 @@
 
 #include "base/app_state_win32.h"
 #include "dict/entry_store.h"
+#include "entrylist/entry_commit_win32.h"
+#include "entrylist/filter_dialog_win32.h"
 #include "list_cells.h"
 #include "shell_test_support.h"
 #include "text/wintext_win32.h"
@@ -49,6 +51,7 @@ protected:
         g_app.store = store_;
     }
     void TearDown() override {
+        SetListSearch(SearchText{});
         if (list_) SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
         g_app.listView = nullptr;
         g_app.store = nullptr;
@@ -68,6 +71,12 @@ protected:
     std::wstring Text(int row, int column) const { return listcells::CellText(list_, row, column); }
     Entry* RowEntry(int row) const { return listcells::RowEntry(list_, row); }
     std::vector<std::wstring> Keys() const { return listcells::ColumnTexts(list_, 1); }
+
+    std::vector<std::wstring> SelectedKeys() const {
+        std::vector<std::wstring> keys;
+        for (Entry* e : SelectedEntries()) keys.push_back(ToWide(e->key));
+        return keys;
+    }
 
     void Select(int row, bool on) {
         LVITEMW item{};
@@ -187,16 +196,18 @@ TEST_F(EntryListTest, NewEntryBeyondMaxDataSaveEvictsTheLeastRecentlyUsed) {
 
 TEST_F(EntryListTest, EvictionOfAnEntryWithoutRowStillRemovesItFromTheStore) {
     g_settings.maxDataSave = 2;
-    AddEntry("old", "x");       // linked before the refill, so it has a row...
+    AddEntry("old", "x");
+    SetListSearch(SearchText{"k"});  // the search hides "old"
     RefillList(false);
-    SendMessageW(list_, LVM_DELETEITEM, 0, 0);  // ...which is gone now
-    Entry* b = AddEntry("b", "2");
+    ASSERT_EQ(Rows(), 0);
+    Entry* b = AddEntry("k1", "2");
     InsertNewEntryRow(b);
-    Entry* c = AddEntry("c", "3");
+    Entry* c = AddEntry("k2", "3");
     InsertNewEntryRow(c);
     EXPECT_EQ(store_->Count(), 2u);
     EXPECT_EQ(store_->Find("old", false), nullptr);
-    EXPECT_EQ(Keys(), (std::vector<std::wstring>{L"c", L"b"}));
+    EXPECT_EQ(Keys(), (std::vector<std::wstring>{L"k2", L"k1"}));
+    SetListSearch(SearchText{});
 }
 
 TEST_F(EntryListTest, UsedEntryMovesToTheTop) {
@@ -238,9 +249,10 @@ TEST_F(EntryListTest, SingleSelectedEntryOnlyForExactlyOneRow) {
     EXPECT_EQ(SingleSelectedEntry(), nullptr);
 }
 
-// A ruby dialog's thread commits while the main thread keeps refilling the
-// list: the rows must end up matching the store one to one, every row's item
-// data a live entry, and nobody may wait for ever.
+// Conversion dialogs' threads commit, new keys and known ones, while the
+// main thread keeps refilling the list and reading its texts: the rows must
+// end up matching the store one to one, every row a live entry, and nobody
+// may wait for ever.
 TEST_F(EntryListTest, CommitsFromAnotherThreadInterleaveWithRefills) {
     g_settings.maxDataSave = 40;
     for (int i = 0; i < 20; ++i) AddEntry(("seed" + std::to_string(i)).c_str(), "s");
@@ -248,18 +260,15 @@ TEST_F(EntryListTest, CommitsFromAnotherThreadInterleaveWithRefills) {
     std::atomic<bool> done{false};
     std::thread dialogThread([&] {
         for (int i = 0; i < 150; ++i) {
-            std::string key = "k" + std::to_string(i);
-            Entry* e = store_->NewEntry(0, key.c_str(), "r");
-            if (store_->Add(e, true, false)) InsertNewEntryRow(e);
-            if (i % 7 == 0) {
-                Entry* used = store_->Find(key.c_str(), true);
-                if (used) MoveEntryRowToTop(used);
-            }
+            std::string key = "k" + std::to_string(i % 60);
+            std::string ruby = "r" + std::to_string(i);
+            CommitDialogEntry(store_->NewEntry(0, key.c_str(), ruby.c_str()), EntryCommit::FromEditor);
         }
         done = true;
     });
     ASSERT_TRUE(PumpUntil([&] {
         RefillList(true);
+        for (int row = 0; row < Rows(); ++row) Text(row, 2);
         return done.load();
     }, 60000));
     dialogThread.join();
@@ -275,6 +284,113 @@ TEST_F(EntryListTest, CommitsFromAnotherThreadInterleaveWithRefills) {
         EXPECT_TRUE(shown.insert(e).second) << "row " << row << " shows an entry twice";
     }
     EXPECT_EQ(shown.size(), linked.size());
+    EXPECT_EQ(Text(0, 1), L"k29");
+    EXPECT_EQ(Text(0, 2), L"r149");
+}
+
+// The list reads stored entries on its own thread; a dialog on another thread
+// must not rewrite one meanwhile. Its change waits for the list's thread.
+TEST_F(EntryListTest, ADialogThreadsChangeReachesTheEntryOnlyOnTheListsThread) {
+    Entry* stored = AddEntry("known", "old", FlagEveryTime);
+    AddEntry("other", "x");
+    RefillList(false);
+    ASSERT_EQ(Keys(), (std::vector<std::wstring>{L"other", L"known"}));
+    std::atomic<bool> done{false};
+    std::thread dialogThread([&] {
+        CommitDialogEntry(store_->NewEntry(FlagDirect, "known", "new reading"), EntryCommit::FromEditor);
+        done = true;
+    });
+    // While the list's thread takes no message, nothing of the entry changes.
+    for (int i = 0; i < 30; ++i) {
+        Sleep(10);
+        EXPECT_STREQ(stored->ruby, "old");
+        EXPECT_EQ(stored->flags, FlagEveryTime);
+    }
+    EXPECT_FALSE(done.load());
+    ASSERT_TRUE(PumpUntil([&] { return done.load(); }, 10000));
+    dialogThread.join();
+    EXPECT_STREQ(stored->ruby, "new reading");
+    EXPECT_EQ(stored->flags, FlagDirect);
+    EXPECT_EQ(Keys(), (std::vector<std::wstring>{L"known", L"other"})) << "the used entry moves to the top";
+    EXPECT_EQ(Text(0, 2), L"new reading");
+    EXPECT_EQ(store_->Count(), 2u);
+}
+
+TEST_F(EntryListTest, ARefillAskedForOnAnotherThreadRunsOnTheListsThread) {
+    AddEntry("a", "1");
+    RefillList(false);
+    AddEntry("b", "2");
+    std::thread saver([] { RefillList(false); });  // a background save took over changes
+    saver.join();
+    EXPECT_EQ(Rows(), 1) << "nothing changed on the other thread";
+    PumpUntil([&] { return Rows() == 2; }, 5000);
+    EXPECT_EQ(Keys(), (std::vector<std::wstring>{L"b", L"a"}));
+}
+
+// The selection belongs to entries, not to row numbers: rows that move keep
+// theirs.
+TEST_F(EntryListTest, TheSelectionStaysWithItsEntriesWhenRowsMove) {
+    for (const char* key : {"a", "b", "c", "d"}) AddEntry(key, "r");
+    RefillList(false);
+    ASSERT_EQ(Keys(), (std::vector<std::wstring>{L"d", L"c", L"b", L"a"}));
+    Select(1, true);
+    Select(3, true);
+    ASSERT_EQ(SelectedKeys(), (std::vector<std::wstring>{L"c", L"a"}));
+    InsertNewEntryRow(AddEntry("e", "r"));
+    EXPECT_EQ(SelectedKeys(), (std::vector<std::wstring>{L"c", L"a"}));
+    ASSERT_TRUE(MoveEntryRowToTop(store_->Find("a", true)));
+    EXPECT_EQ(Keys(), (std::vector<std::wstring>{L"a", L"e", L"d", L"c", L"b"}));
+    EXPECT_EQ(SelectedKeys(), (std::vector<std::wstring>{L"a", L"c"}));
+    // An evicted entry's row goes with its selection.
+    g_settings.maxDataSave = 5;
+    Select(4, true);
+    InsertNewEntryRow(AddEntry("f", "r"));
+    EXPECT_EQ(Keys(), (std::vector<std::wstring>{L"f", L"a", L"e", L"d", L"c"}));
+    EXPECT_EQ(SelectedKeys(), (std::vector<std::wstring>{L"a", L"c"}));
+}
+
+// Typing on in the search box only narrows: the rows keep their order and
+// their selection. Any other change (a shorter text) rebuilds the rows, and
+// the filter view still applies on top.
+TEST_F(EntryListTest, TheSearchCutsRowsDownByKeyOrRuby) {
+    AddEntry("\x8A\xBF\x8E\x9A", "\x82\xA9\x82\xF1\x82\xB6");  // 漢字 かんじ
+    AddEntry("\x8E\x9A\x96\x8B", "\x82\xB6\x82\xDC\x82\xAD", FlagDirect);  // 字幕 じまく
+    AddEntry("\x95\xB6\x8E\x9A", "\x82\xE0\x82\xB6");  // 文字 もじ
+    AddEntry("abc", "\x82\xA9");  // abc か
+    RefillList(false);
+    ASSERT_EQ(Rows(), 4);
+    // 字 is in three keys; じ in three rubies.
+    SetListSearch(SearchText{"\x8E\x9A"});
+    EXPECT_EQ(Keys(), (std::vector<std::wstring>{L"文字", L"字幕", L"漢字"}));
+    SetListSearch(SearchText{"\x8E\x9A\x96\x8B"});  // 字幕
+    EXPECT_EQ(Keys(), (std::vector<std::wstring>{L"字幕"}));
+    SetListSearch(SearchText{"\x8E\x9A"});
+    EXPECT_EQ(Keys(), (std::vector<std::wstring>{L"文字", L"字幕", L"漢字"}));
+    SetListSearch(SearchText{"\x82\xA9"});  // か: by ruby
+    EXPECT_EQ(Keys(), (std::vector<std::wstring>{L"abc", L"漢字"}));
+    Select(1, true);
+    SetListSearch(SearchText{"\x82\xA9\x82\xF1"});  // かん
+    EXPECT_EQ(Keys(), (std::vector<std::wstring>{L"漢字"}));
+    EXPECT_EQ(SelectedKeys(), (std::vector<std::wstring>{L"漢字"})) << "narrowing keeps the selection";
+    // The filter view and the search together; usage numbers count every entry.
+    g_filter = FilterState{};
+    g_filter.directOn = 1;
+    SetListShowAll(false);
+    SetListSearch(SearchText{"\x82\xB6"});  // じ
+    EXPECT_EQ(Keys(), (std::vector<std::wstring>{L"字幕"}));
+    EXPECT_EQ(Text(0, 0), L"3");
+    SetListShowAll(true);
+    g_filter = FilterState{};
+    SetListSearch(SearchText{"\x82\xB6", false});  // a text with no Shift-JIS form
+    EXPECT_EQ(Rows(), 0);
+    // A new entry the search hides gets no row; one it shows goes on top.
+    SetListSearch(SearchText{"\x82\xB6"});
+    InsertNewEntryRow(AddEntry("x", "y"));
+    EXPECT_EQ(Keys(), (std::vector<std::wstring>{L"文字", L"字幕", L"漢字"}));
+    InsertNewEntryRow(AddEntry("z", "\x82\xB6"));
+    EXPECT_EQ(Keys(), (std::vector<std::wstring>{L"z", L"文字", L"字幕", L"漢字"}));
+    SetListSearch(SearchText{});
+    EXPECT_EQ(Rows(), 6);
 }
 
 TEST_F(EntryListTest, RowUpdateHandedOverForAnEntryNoLongerLinkedIsDropped) {

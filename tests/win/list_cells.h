@@ -1,5 +1,6 @@
 // The list tests' entry lists: one made with the main window's styles, and
-// readers of its rows.
+// readers of its rows. The entry list is an owner-data list; a list of its
+// own items serves the sorter's tests of lists in general.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "entrylist/entry_list_win32.h"
 #include "res/resource.h"
 
 struct Entry;
@@ -15,11 +17,12 @@ struct Entry;
 namespace listcells {
 
 // A report-view list with the main window's styles and control id, at the
-// parent's top left corner; no columns yet.
-inline HWND CreateEntryListView(HWND parent, int width, int height) {
-    HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_SHOWSELALWAYS | LVS_REPORT, 0, 0, width,
-                                height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_ENTRY_LIST)),
+// parent's top left corner; no columns yet. ownerData false: a list that
+// holds its items itself.
+inline HWND CreateEntryListView(HWND parent, int width, int height, bool ownerData = true) {
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_SHOWSELALWAYS | LVS_REPORT | (ownerData ? LVS_OWNERDATA : 0);
+    HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", style, 0, 0, width, height, parent,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_ENTRY_LIST)),
                                 GetModuleHandleW(nullptr), nullptr);
     if (list) SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     return list;
@@ -43,13 +46,7 @@ inline std::vector<std::wstring> ColumnTexts(HWND list, int column) {
     return texts;
 }
 
-// The entry a row stands for (its item data); null past the last row.
-inline Entry* RowEntry(HWND list, int row) {
-    LVITEMW item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    if (!SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
-    return reinterpret_cast<Entry*>(item.lParam);
-}
+// The entry a row stands for; null past the last row.
+inline Entry* RowEntry(HWND list, int row) { return ::RowEntry(list, row); }
 
 }  // namespace listcells

@@ -17,6 +17,7 @@
 #include "dict/entry_store.h"
 #include "list_test_support.h"
 #include "entrylist/entry_list_win32.h"
+#include "entrylist/search_box_win32.h"
 #include "res/resource.h"
 #include "res/ruby_dialog_ids.h"
 #include "text/wintext_win32.h"
@@ -265,6 +266,187 @@ TEST(ListCommands, RightClickShowsTheEditMenuUpdatedForTheSelection) {
     watcher.join();
     EXPECT_EQ(shown, GetSubMenu(GetMenu(main.window()), 1));
     EXPECT_EQ(enabled, (std::vector<bool>{true, false, true}));
+}
+
+// The undo item of the edit menu as the menu opens: its text, and whether it
+// is enabled.
+std::pair<std::wstring, bool> UndoItem(const MainWindowStandIn& main) {
+    HMENU edit = GetSubMenu(GetMenu(main.window()), 1);
+    SendMessageW(main.window(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), MAKELPARAM(1, FALSE));
+    wchar_t text[64] = {};
+    GetMenuStringW(edit, IDM_UNDO, text, 64, MF_BYCOMMAND);
+    return {text, !(GetMenuState(edit, IDM_UNDO, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED))};
+}
+
+std::vector<int> SelectedRows(HWND list) {
+    std::vector<int> rows;
+    for (int row = -1; (row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(row),
+                                                             LVNI_SELECTED))) >= 0;)
+        rows.push_back(row);
+    return rows;
+}
+
+TEST(ListCommands, UndoTakesBackTheLastDeleteOrChange) {
+    MainWindowStandIn main;
+    const Strings rows{L"0\tk0\tr0", L"1\tk1\tr1", L"2\tk2\tr2", L"3\tk3\tr3", L"0\tk4\tr4"};
+    main.Start({rows[0].c_str(), rows[1].c_str(), rows[2].c_str(), rows[3].c_str(), rows[4].c_str()});
+    using Item = std::pair<std::wstring, bool>;
+    EXPECT_EQ(UndoItem(main), (Item{L"元に戻す(&U)\tCtrl+Z", false}));
+    main.Command(IDM_UNDO);  // nothing to take back: nothing happens
+    EXPECT_EQ(main.Rows(), 5);
+
+    main.Select({0, 2, 4});
+    {
+        shelltest::BoxWatcher watcher(L"Yomix", IDOK);
+        main.Command(IDM_DELETE_ENTRIES);
+        ASSERT_TRUE(watcher.Finish().seen);
+    }
+    ASSERT_EQ(main.Keys(), (Strings{L"k1", L"k3"}));
+    EXPECT_EQ(UndoItem(main), (Item{L"削除を元に戻す(&U)\tCtrl+Z", true}));
+    main.Command(IDM_UNDO);
+    EXPECT_EQ(main.Keys(), (Strings{L"k0", L"k1", L"k2", L"k3", L"k4"}));
+    EXPECT_EQ(main.StoreKeys(), main.Keys());
+    EXPECT_TRUE(main.UsageCountsDown());
+    EXPECT_EQ(SelectedRows(main.list()), (std::vector<int>{0, 2, 4})) << "what came back is selected";
+    EXPECT_EQ(main.ShownRows(), rows) << "with the flags it had";
+    EXPECT_EQ(UndoItem(main), (Item{L"元に戻す(&U)\tCtrl+Z", false})) << "one step only";
+
+    // A change that renames the entry and sets a flag, taken back.
+    main.Select({1});
+    {
+        DialogDriver driver(L"ルビ入力", RubyDialogScript(L"改名", L"かいめい", true));
+        main.Command(IDM_CHANGE_ENTRY);
+        ASSERT_TRUE(driver.Finish()) << "no ruby dialog";
+    }
+    ASSERT_EQ(main.ShownRows()[1], L"3\t改名\tかいめい");
+    EXPECT_EQ(main.store()->Find("k1", false), nullptr);
+    EXPECT_EQ(UndoItem(main), (Item{L"変更を元に戻す(&U)\tCtrl+Z", true}));
+    main.Command(IDM_UNDO);
+    EXPECT_EQ(main.ShownRows(), rows);
+    ASSERT_TRUE(main.store()->Save());
+    EXPECT_EQ(listtest::FileRows(main.DataPath()), rows);
+
+    // Another data file: the step belongs to the one left.
+    main.Select({0});
+    {
+        shelltest::BoxWatcher watcher(L"Yomix", IDOK);
+        main.Command(IDM_DELETE_ENTRIES);
+        ASSERT_TRUE(watcher.Finish().seen);
+    }
+    SendMessageW(main.list(), LVM_DELETEALLITEMS, 0, 0);
+    main.store()->Clear();
+    ASSERT_TRUE(main.store()->Load(main.DataPath().c_str()));
+    RefillList(true);
+    EXPECT_EQ(UndoItem(main).second, false);
+    main.Command(IDM_UNDO);
+    EXPECT_EQ(main.Keys(), (Strings{L"k0", L"k1", L"k2", L"k3", L"k4"}));
+}
+
+// Entries that come back by an undo count against MaxDataSave as new ones do:
+// the least recently used go.
+TEST(ListCommands, AnUndoAtTheLimitLetsTheLeastRecentlyUsedGo) {
+    MainWindowStandIn main(3);
+    main.Start({L"0\ta\t1", L"0\tb\t2", L"0\tc\t3"});
+    main.Select({1});
+    {
+        shelltest::BoxWatcher watcher(L"Yomix", IDOK);
+        main.Command(IDM_DELETE_ENTRIES);
+        ASSERT_TRUE(watcher.Finish().seen);
+    }
+    for (const char* key : {"n1", "n2"}) {  // two conversions meanwhile
+        Entry* e = main.store()->NewEntry(0, key, "x");
+        ASSERT_TRUE(main.store()->Add(e, true, true));
+        InsertNewEntryRow(e);
+    }
+    ASSERT_EQ(main.Keys(), (Strings{L"n2", L"n1", L"a"}));
+    main.Command(IDM_UNDO);
+    EXPECT_EQ(main.Keys(), (Strings{L"n2", L"n1", L"b"}));
+    EXPECT_EQ(main.StoreKeys(), main.Keys());
+    EXPECT_EQ(SelectedRows(main.list()), (std::vector<int>{2}));
+}
+
+TEST(ListCommands, TheSearchBoxCutsTheListDownAsTheUserTypes) {
+    MainWindowStandIn main;
+    main.Start({L"0\t漢字\tかんじ", L"2\t字幕\tじまく", L"0\t東京\tとうきょう"});
+    HWND box = GetDlgItem(main.window(), IDC_SEARCH_BOX);
+    ASSERT_TRUE(box);
+    // Each change of the box's text reaches the list at once.
+    SetWindowTextW(box, L"字");
+    EXPECT_EQ(main.Keys(), (Strings{L"漢字", L"字幕"}));
+    SetWindowTextW(box, L"とう");
+    EXPECT_EQ(main.Keys(), (Strings{L"東京"}));
+    SetWindowTextW(box, L"ǎ");  // no Shift-JIS form: nothing matches it
+    EXPECT_EQ(main.Rows(), 0);
+    // Escape empties the box, and every entry is back.
+    SendMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(GetWindowTextWide(box), L"");
+    EXPECT_EQ(main.Rows(), 3);
+    // The box keeps to MaxStringLen bytes, as the keys do.
+    SetWindowTextW(box, std::wstring(40, L'字').c_str());
+    EXPECT_EQ(GetWindowTextWide(box), std::wstring(g_settings.maxStringLen / 2, L'字'));
+
+    // Ctrl+F (and Alt+S) goes to the box; Enter goes on to the list's first row.
+    SetWindowTextW(box, L"字");
+    main.Command(IDM_FIND);
+    EXPECT_EQ(GetFocus(), box);
+    SendMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(GetFocus(), main.list());
+    EXPECT_EQ(SelectedRows(main.list()), (std::vector<int>{0}));
+
+    // In the box, Delete, Enter, Ctrl+Z and Ctrl+A edit the text: the main
+    // window's accelerators leave them alone. Elsewhere they stay commands.
+    MSG press{};
+    press.message = WM_KEYDOWN;
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    const BYTE ctrlBefore = keys[VK_CONTROL];
+    struct Case {
+        WPARAM key;
+        bool ctrl;
+        bool inBox;
+    } const cases[] = {
+        {VK_DELETE, false, true}, {VK_RETURN, false, true}, {'Z', true, true},
+        {'A', true, true},        {'Z', false, false},      {VK_F5, false, false},
+        {'F', true, false},
+    };
+    for (const Case& c : cases) {
+        keys[VK_CONTROL] = c.ctrl ? 0x80 : 0;
+        SetKeyboardState(keys);
+        press.wParam = c.key;
+        press.hwnd = box;
+        EXPECT_EQ(SearchBoxTakesKey(press), c.inBox) << c.key << (c.ctrl ? " with Ctrl" : "");
+        press.hwnd = main.list();
+        EXPECT_FALSE(SearchBoxTakesKey(press)) << c.key;
+    }
+    keys[VK_CONTROL] = ctrlBefore;
+    SetKeyboardState(keys);
+}
+
+// Typing in the list itself goes to the next row whose key begins so.
+TEST(ListCommands, TypingInTheListGoesToAKeyThatBeginsSo) {
+    MainWindowStandIn main;
+    main.Start({L"0\tabc\t1", L"0\tkey\t2", L"0\tKit\t3", L"0\t漢字\t4"});
+    SetFocus(main.list());
+    auto focused = [&] {
+        return static_cast<int>(SendMessageW(main.list(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    };
+    SendMessageW(main.list(), WM_CHAR, L'k', 1);
+    EXPECT_EQ(focused(), 1);
+    SendMessageW(main.list(), WM_CHAR, L'k', 1);  // the same letter again: the next such key
+    EXPECT_EQ(focused(), 2);
+    Sleep(600);  // a pause starts a new search
+    SendMessageW(main.list(), WM_CHAR, L'漢', 1);
+    EXPECT_EQ(focused(), 3);
+    NMLVFINDITEMW find{};
+    find.lvfi.flags = LVFI_STRING | LVFI_PARTIAL | LVFI_WRAP;
+    find.lvfi.psz = L"KI";
+    find.iStart = 3;
+    EXPECT_EQ(HandleListFindItem(&find), 2) << "from the start row on, round the end, whatever the case";
+    find.lvfi.flags = LVFI_STRING | LVFI_PARTIAL;
+    EXPECT_EQ(HandleListFindItem(&find), -1) << "no wrapping unless asked";
+    find.lvfi.psz = L"x";
+    find.lvfi.flags |= LVFI_WRAP;
+    EXPECT_EQ(HandleListFindItem(&find), -1);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ LRESULT CALLBACK SortParentProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(w, m, wp, lp);
 }
 
-HWND CreateList(HWND parent) { return listcells::CreateEntryListView(parent, 560, 300); }
+HWND CreateList(HWND parent, bool ownerData = true) { return listcells::CreateEntryListView(parent, 560, 300, ownerData); }
 
 HWND HeaderOf(HWND list) { return reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)); }
 
@@ -218,6 +218,17 @@ TEST_F(SortedEntryListTest, AfterAnySortEveryRowStillCarriesItsOwnEntry) {
             ASSERT_TRUE(SingleSelectedEntry());
             EXPECT_EQ(ToWide(SingleSelectedEntry()->key), CellText(list_, 4, 1)) << column;
         }
+    }
+    // A selected row stays with its entry wherever the sort puts it.
+    LVITEMW pick{};
+    pick.stateMask = LVIS_SELECTED;
+    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&pick));
+    pick.state = LVIS_SELECTED;
+    SendMessageW(list_, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&pick));
+    Entry* picked = RowEntry(2);
+    for (int column : {1, 2, 0}) {
+        ASSERT_TRUE(sorter_->SortByColumn(column, true));
+        EXPECT_EQ(SingleSelectedEntry(), picked) << column;
     }
     // The flag columns sort by their texts: "○" rows apart from " " rows.
     ASSERT_TRUE(sorter_->SortByColumn(3, false));
@@ -443,7 +454,7 @@ std::wstring Kanji(int count) { return std::wstring(static_cast<size_t>(count), 
 // A list of one column of literal texts, item i's data 1000 + i, with the
 // sorter attached and the column's type set.
 HWND OneColumnList(HWND parent, ListViewSorter& sorter, SortType type, const std::vector<std::wstring>& cells) {
-    HWND list = CreateList(parent);
+    HWND list = CreateList(parent, false);
     EXPECT_TRUE(sorter.AttachToList(list));
     LVCOLUMNW column{};
     column.mask = LVCF_WIDTH;
@@ -460,6 +471,31 @@ HWND OneColumnList(HWND parent, ListViewSorter& sorter, SortType type, const std
     }
     return list;
 }
+
+// The same column in an owner-data list: the test keeps the rows, row i's
+// data 1000 + i at the start.
+class OneColumnRows final : public OwnedRows {
+public:
+    explicit OneColumnRows(const std::vector<std::wstring>& cells) : cells_(cells) {
+        for (size_t i = 0; i < cells.size(); ++i) data_.push_back(static_cast<intptr_t>(1000 + i));
+    }
+    int RowCount() override { return static_cast<int>(data_.size()); }
+    intptr_t RowData(int row) override { return data_[static_cast<size_t>(row)]; }
+    void SetRowData(int row, intptr_t data) override { data_[static_cast<size_t>(row)] = data; }
+    void RowText(int row, int, std::u16string& text) override {
+        const std::wstring& cell = cells_[static_cast<size_t>(data_[static_cast<size_t>(row)] - 1000)];
+        text.assign(cell.begin(), cell.end());
+    }
+    std::vector<std::wstring> Texts() const {
+        std::vector<std::wstring> texts;
+        for (intptr_t d : data_) texts.push_back(cells_[static_cast<size_t>(d - 1000)]);
+        return texts;
+    }
+
+private:
+    std::vector<std::wstring> cells_;
+    std::vector<intptr_t> data_;
+};
 
 TEST(ListViewSorterTypes, EachTypeParsesAndComparesItsTexts) {
     struct Case {
@@ -503,6 +539,22 @@ TEST(ListViewSorterTypes, EachTypeParsesAndComparesItsTexts) {
             EXPECT_EQ(item.lParam, static_cast<LPARAM>(1000 + original)) << c.type << " row " << row;
         }
         DestroyWindow(list);
+
+        // An owner-data list sorts its owner's rows by the same rules.
+        ListViewSorter ownedSorter(ListViewSorter::MarkMode::HeaderSortFlags);
+        HWND owned = CreateList(parent.get());
+        ASSERT_TRUE(ownedSorter.AttachToList(owned));
+        LVCOLUMNW column{};
+        column.mask = LVCF_WIDTH;
+        column.cx = 100;
+        SendMessageW(owned, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+        ownedSorter.SetColumnSortType(0, c.type);
+        OneColumnRows rows(c.cells);
+        ownedSorter.SetOwnedRows(&rows);
+        SendMessageW(owned, LVM_SETITEMCOUNT, c.cells.size(), 0);
+        ASSERT_TRUE(ownedSorter.SortByColumn(0, false)) << c.type;
+        EXPECT_EQ(rows.Texts(), c.ascending) << c.type << " in an owner-data list";
+        DestroyWindow(owned);
     }
 }
 

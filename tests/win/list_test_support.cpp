@@ -17,6 +17,8 @@
 #include "entrylist/entry_list_sorting_win32.h"
 #include "entrylist/entry_list_win32.h"
 #include "entrylist/filter_dialog_win32.h"
+#include "entrylist/list_commands_win32.h"
+#include "entrylist/search_box_win32.h"
 #include "res/resource.h"
 #include "text/wintext_win32.h"
 
@@ -174,6 +176,8 @@ MainWindowStandIn::MainWindowStandIn(unsigned maxDataSave) {
     g_app.store = CreateEntryStore(maxDataSave, g_settings.maxStringLen, MainWindowStoreCallbacks());
     SetListShowAll(true);
     g_filter = FilterState{};
+    SetListSearch(SearchText{});
+    g_listUndo = ListUndo{};
 
     HINSTANCE instance = GetModuleHandleW(nullptr);
     static const ATOM atom = [instance] {
@@ -193,14 +197,17 @@ MainWindowStandIn::MainWindowStandIn(unsigned maxDataSave) {
     StartEntryListSorting(list_);
     g_app.mainWindow = window_;
     g_app.listView = list_;
+    CreateSearchBox(window_, list_);
 }
 
 MainWindowStandIn::~MainWindowStandIn() {
+    SetListSearch(SearchText{});
     // No row may outlive the store's entries.
     if (list_) SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
     if (window_) DestroyWindow(window_);
     SetListShowAll(true);
     g_filter = FilterState{};
+    g_listUndo = ListUndo{};
 }
 
 EntryStore* MainWindowStandIn::store() const { return g_app.store; }

@@ -102,7 +102,7 @@ TEST_F(MainWindowTest, ClassWindowAndListAsCreated) {
     EXPECT_EQ(GetDlgCtrlID(g_list), IDC_ENTRY_LIST);
     EXPECT_EQ(GetWindow(g_main, GW_CHILD), g_list);
     LONG listStyle = GetWindowLongW(g_list, GWL_STYLE);
-    const LONG wanted = WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_SHOWSELALWAYS | LVS_REPORT;
+    const LONG wanted = WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_SHOWSELALWAYS | LVS_REPORT | LVS_OWNERDATA;
     EXPECT_EQ(listStyle & wanted, wanted);
     EXPECT_TRUE(GetWindowLongW(g_list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
     EXPECT_TRUE(SendMessageW(g_list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_FULLROWSELECT);
@@ -124,9 +124,13 @@ TEST_F(MainWindowTest, MainMenuCarriesEveryCommand) {
                 {L"終了(&X)", IDM_EXIT}},
                L"file");
     ExpectMenu(GetSubMenu(bar, 1),
-               {{L"追加(&A)...\tCtrl+A", IDM_ADD_ENTRY},
+               {{L"元に戻す(&U)\tCtrl+Z", IDM_UNDO},
+                {nullptr, 0},
+                {L"追加(&A)...\tCtrl+A", IDM_ADD_ENTRY},
                 {L"変更(&C)...\tEnter", IDM_CHANGE_ENTRY},
-                {L"削除(&D)\tDelete", IDM_DELETE_ENTRIES}},
+                {L"削除(&D)\tDelete", IDM_DELETE_ENTRIES},
+                {nullptr, 0},
+                {L"検索(&S)\tCtrl+F", IDM_FIND}},
                L"edit");
     HMENU view = GetSubMenu(bar, 2);
     ExpectMenu(view,
@@ -170,9 +174,10 @@ TEST(ShellResources, MainAcceleratorsAreVirtualKeys) {
         {FVIRTKEY | FCONTROL, 'N', IDM_NEW_DATA_FILE}, {FVIRTKEY | FCONTROL, 'O', IDM_OPEN_DATA_FILE},
         {FVIRTKEY | FCONTROL, 'A', IDM_ADD_ENTRY},     {FVIRTKEY, VK_RETURN, IDM_CHANGE_ENTRY},
         {FVIRTKEY, VK_DELETE, IDM_DELETE_ENTRIES},     {FVIRTKEY, VK_F5, IDM_REFRESH},
-        {FVIRTKEY, VK_F1, IDM_HELP},
+        {FVIRTKEY, VK_F1, IDM_HELP},                   {FVIRTKEY | FCONTROL, 'Z', IDM_UNDO},
+        {FVIRTKEY | FCONTROL, 'F', IDM_FIND},          {FVIRTKEY | FALT, 'S', IDM_FIND},
     };
-    ASSERT_EQ(n, 7);
+    ASSERT_EQ(n, 10);
     for (const Want& w : wanted) {
         bool found = std::any_of(keys, keys + n, [&](const ACCEL& a) {
             return (a.fVirt & ~0x80) == w.flags && a.key == w.key && a.cmd == w.command;
@@ -222,14 +227,30 @@ TEST_F(MainWindowTest, CloseBoxAndMinimiseOnlyHide) {
     }
 }
 
-TEST_F(MainWindowTest, ListFillsTheClientArea) {
+TEST_F(MainWindowTest, SearchBoxOnTopAndTheListFillsTheRest) {
     ShowWindow(g_main, SW_SHOWNORMAL);
     SetWindowPos(g_main, nullptr, 0, 0, 500, 350, SWP_NOMOVE | SWP_NOZORDER);
-    RECT client{}, list{};
+    auto clientRect = [](HWND child) {
+        RECT r{};
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, g_main, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    HWND box = GetDlgItem(g_main, IDC_SEARCH_BOX), label = GetDlgItem(g_main, IDC_SEARCH_LABEL);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(GetWindowTextWide(label), L"検索(&S):");
+    RECT client{}, list = clientRect(g_list), edit = clientRect(box), caption = clientRect(label);
     GetClientRect(g_main, &client);
-    GetWindowRect(g_list, &list);
-    EXPECT_EQ(list.right - list.left, client.right);
-    EXPECT_EQ(list.bottom - list.top, client.bottom);
+    EXPECT_EQ(list.left, 0);
+    EXPECT_EQ(list.right, client.right);
+    EXPECT_EQ(list.bottom, client.bottom);
+    EXPECT_GT(list.top, edit.bottom - 1) << "the list starts below the box";
+    EXPECT_LT(list.top, edit.bottom + 12);
+    EXPECT_GT(edit.bottom - edit.top, 12) << "the box has room for its text";
+    EXPECT_LE(caption.right, edit.left) << "the label stands left of the box";
+    EXPECT_GT(edit.right, client.right - 12) << "the box spans the window";
+    EXPECT_LE(edit.right, client.right);
     SetWindowPos(g_main, nullptr, 0, 0, 600, 400, SWP_NOMOVE | SWP_NOZORDER);
 }
 

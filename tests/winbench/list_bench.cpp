@@ -2,7 +2,11 @@
 // 30000 entries, with the program's own main window, list, sorter and store:
 // a refill of the list, a sort by "キー文字列", and the delete command on
 // 1000 scattered rows. Each is run a few times and printed as the fastest,
-// the median and the slowest run in milliseconds.
+// the median and the slowest run in milliseconds. The refill and the sort run
+// in the same way on a list that holds a copy of every row (each row an item
+// whose texts the list asks for, as the entry list was before it kept only an
+// index of its own), with the same sorter; the ratios and the memory the
+// copies take compare the two within one run.
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -18,6 +22,7 @@
 #include "dict/data_file.h"
 #include "dict/entry_store.h"
 #include "listview/list_sorter_win32.h"
+#include "entrylist/entry_list_sorting_win32.h"
 #include "entrylist/entry_list_win32.h"
 #include "entrylist/list_commands_win32.h"
 #include "text/wintext_win32.h"
@@ -119,6 +124,99 @@ void SelectScattered(int count) {
     }
 }
 
+// The list as it was: an item per row holding the entry as its data, every
+// text asked for with LVN_GETDISPINFOW, in a window of its own.
+LRESULT CALLBACK CopiedRowsParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == LVN_GETDISPINFOW) {
+        auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
+        const Entry* entry = reinterpret_cast<const Entry*>(info->item.lParam);
+        if (!entry || !(info->item.mask & LVIF_TEXT)) return 0;
+        thread_local std::wstring text;
+        switch (info->item.iSubItem) {
+        case 0: text = std::to_wstring(entry->usageOrder); break;
+        case 1: text = ToWide(entry->key); break;
+        case 2: text = ToWide(entry->ruby); break;
+        case 3: text = (entry->flags & FlagDirect) ? L"○" : L" "; break;
+        default: text = (entry->flags & FlagEveryTime) ? L"○" : L" "; break;
+        }
+        info->item.pszText = text.data();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+struct CopiedRowsList {
+    HWND parent = nullptr;
+    HWND list = nullptr;
+    ListViewSorter sorter{ListViewSorter::MarkMode::HeaderSortFlags};
+
+    bool Create() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = CopiedRowsParent;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"YomixBenchCopiedRows";
+        RegisterClassW(&wc);
+        parent = CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr, nullptr,
+                                 wc.hInstance, nullptr);
+        list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                               WS_CHILD | WS_VISIBLE | LVS_SHOWSELALWAYS | LVS_REPORT, 0, 0, 580, 360, parent, nullptr,
+                               wc.hInstance, nullptr);
+        if (!list || !sorter.AttachToList(list)) return false;
+        SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+        InsertListColumns(list);
+        StartEntryListSorting(list);
+        ShowWindow(parent, SW_SHOW);
+        return true;
+    }
+
+    // The refill as it was: an item and four text callbacks per row with
+    // redrawing off, then the sort again unless it is the usage order.
+    void Refill(EntryStore* store) {
+        SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+        SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+        {
+            StoreLockGuard guard(store);
+            uint32_t usage = 1;
+            int row = 0;
+            for (Entry* e = store->Head(); e; e = e->next) {
+                e->usageOrder = usage++;
+                LVITEMW item{};
+                item.mask = LVIF_TEXT | LVIF_PARAM;
+                item.iItem = row++;
+                item.pszText = LPSTR_TEXTCALLBACKW;
+                item.lParam = reinterpret_cast<LPARAM>(e);
+                int at = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+                LVITEMW sub{};
+                sub.pszText = LPSTR_TEXTCALLBACKW;
+                for (sub.iSubItem = 1; sub.iSubItem < 5; ++sub.iSubItem)
+                    SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&sub));
+            }
+        }
+        if (sorter.SortColumn() != 0 || sorter.Descending()) sorter.SortByColumn(sorter.SortColumn(), sorter.Descending());
+        SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(list, nullptr, TRUE);
+    }
+};
+
+// The private bytes the process committed (PagefileUsage: Windows counts
+// the same as PrivateUsage, Wine fills in only the former).
+double PrivateMb() {
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof(memory);
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
+    return static_cast<double>(memory.PagefileUsage) / 1048576.0;
+}
+
+double Median(std::vector<double> runs) {
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+void Ratio(const char* what, const std::vector<double>& now, const std::vector<double>& before) {
+    std::printf("%-52s %.1f ms against %.1f ms: %.2f of the list with a copy of every row\n", what, Median(now),
+                Median(before), Median(now) / Median(before));
+}
+
 }  // namespace
 
 int wmain() {
@@ -139,9 +237,11 @@ int wmain() {
         return 1;
     }
     ShowWindow(g_app.mainWindow, SW_SHOW);
+    const double beforeRows = PrivateMb();
     RefillList(false);
     UpdateWindow(g_app.mainWindow);
     Pump();
+    const double ownRows = PrivateMb() - beforeRows;
     std::printf("entries %d, rows %d, header marks by %s\n", static_cast<int>(g_app.store->Count()), Rows(),
                 g_listViewSorter.UsesHeaderSortFlags() ? "the header's own arrows" : "bitmaps");
 
@@ -170,6 +270,39 @@ int wmain() {
         Pump();
     }
 
+    // The same on the list with a copy of every row, and what the copies take.
+    CopiedRowsList copied;
+    if (!copied.Create()) {
+        std::fprintf(stderr, "winbench: no list for the copied rows\n");
+        return 1;
+    }
+    std::vector<double> copiedRefill, copiedSortKey, copiedRefillByKey;
+    const double beforeCopies = PrivateMb();
+    copied.Refill(g_app.store);
+    UpdateWindow(copied.list);
+    Pump();
+    const double copies = PrivateMb() - beforeCopies;
+    for (int run = 0; run < kRuns; ++run) {
+        double start = NowMs();
+        copied.Refill(g_app.store);
+        copiedRefill.push_back(NowMs() - start);
+        UpdateWindow(copied.list);
+        Pump();
+    }
+    for (int run = 0; run < kRuns; ++run) {
+        double start = NowMs();
+        copied.sorter.SortByColumn(1, run % 2 != 0);
+        copiedSortKey.push_back(NowMs() - start);
+        Pump();
+    }
+    for (int run = 0; run < kRuns; ++run) {
+        double start = NowMs();
+        copied.Refill(g_app.store);
+        copiedRefillByKey.push_back(NowMs() - start);
+        Pump();
+    }
+    SendMessageW(copied.list, LVM_DELETEALLITEMS, 0, 0);
+
     HHOOK hook = SetWindowsHookExW(WH_CBT, AnswerBoxes, nullptr, GetCurrentThreadId());
     for (int run = 0; run < 3; ++run) {
         if (!LoadStore(path)) return 1;
@@ -193,6 +326,14 @@ int wmain() {
     Report("paint after refill (not part of the goal)", paint, 0);
     Report("sort by the key column", sortKey, 300);
     Report("delete 1000 scattered rows (DeleteSelectedEntries)", deletes, 300);
+    Report("the list with a copy of every row: refill by usage", copiedRefill, 0);
+    Report("the list with a copy of every row: sort by key", copiedSortKey, 0);
+    Report("the list with a copy of every row: refill by key", copiedRefillByKey, 0);
+    Ratio("refill, sorted by usage (F5)", refill, copiedRefill);
+    Ratio("sort by the key column", sortKey, copiedSortKey);
+    Ratio("refill, sorted by key", refillByKey, copiedRefillByKey);
+    std::printf("private bytes of the %d rows: %.1f MB in the index, %.1f MB as copies in the list\n", kEntries, ownRows,
+                copies);
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof(memory);
     if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory)))
