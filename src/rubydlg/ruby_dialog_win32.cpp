@@ -353,7 +353,6 @@ void Close(HWND dialog, RubyJob& job, int exitCode) {
     DestroyWindow(dialog);
     PostQuitMessage(exitCode);
     UnregisterDialog(dialog);
-    ClearOwnerEntry(job.ownerWindow);
 }
 
 void OnOk(HWND dialog, RubyJob& job) {

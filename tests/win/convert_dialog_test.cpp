@@ -134,7 +134,7 @@ TEST_F(ConversionDialog, OkPastesTheOutputAndPutsTheClipboardBack) {
     EXPECT_EQ(editor.Pasted(), L"漢字《かんじ》\r\n二行目");
     ExpectRequestEnded();
     EXPECT_EQ(VirtualKeys(editor), (std::vector<WPARAM>{'C', 'V'}));
-    EXPECT_TRUE(SnapshotClipboard() == before);
+    EXPECT_TRUE(UserClipboardBack(before));
     // OK stored the copy back over the entry, direct output now off.
     Entry* stored = g_app.store->Find(kKanji, false);
     ASSERT_NE(stored, nullptr);
