@@ -76,12 +76,14 @@ StepEnd EditorSession::GiveUp(Late late) {
 // With events: waits until the editor's thread has dealt with everything
 // posted to it so far (the clipboard update of the offer among them) and,
 // when asked, no program holds the clipboard, so that the key finds the
-// editor free and the clipboard open to it. With fixed waits: KeyDownWait.
+// editor free and the clipboard open to it. With fixed waits: KeyDownWait,
+// and then the clipboard when asked.
 bool EditorSession::BeforeKey(const Deadline& deadline, bool clipboardFree) {
     if (!wait_.events) {
         // A window that is gone costs no wait: the post will tell.
-        if (IsWindow(target_)) PauseForFixedWait();
-        return true;
+        if (!IsWindow(target_)) return true;
+        PauseForFixedWait();
+        return !clipboardFree || WaitUntil(deadline, [] { return ClipboardFree(); });
     }
     KeyTakenMark idle = ArmKeyTakenMark(target_);
     int answers = 0;

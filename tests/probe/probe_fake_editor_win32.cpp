@@ -249,6 +249,7 @@ bool MarkedForHistory() {
 struct HistoryTool {
     DWORD holdMs;
     bool honoursMarks;
+    DWORD delayMs;  // before it looks at an update
 };
 HistoryTool g_history{};
 
@@ -257,6 +258,7 @@ HistoryTool g_history{};
 // keeps the clipboard open for a while, as a tool busy saving it does.
 LRESULT CALLBACK HistoryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_CLIPBOARDUPDATE) return DefWindowProcW(window, message, wParam, lParam);
+    if (g_history.delayMs) Sleep(g_history.delayMs);
     bool opened = false;
     for (int i = 0; i < 50 && !(opened = OpenClipboard(window)); ++i) Sleep(2);
     if (!opened) {
@@ -289,7 +291,9 @@ LRESULT CALLBACK HistoryProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 int HistoryCommand(const Args& args) {
     long hold = 0, seconds = 0;
     if (args.size() < 2 || !ParseInt(args[0], hold) || hold < 0 || !ParseInt(args[1], seconds)) return ProbeUsage;
-    g_history = {static_cast<DWORD>(hold), !(args.size() > 2 && args[2] == L"ignore-marks")};
+    long delay = 0;
+    if (args.size() > 3 && (!ParseInt(args[3], delay) || delay < 0)) return ProbeUsage;
+    g_history = {static_cast<DWORD>(hold), !(args.size() > 2 && args[2] == L"ignore-marks"), static_cast<DWORD>(delay)};
     RegisterProbeClass(L"YomixProbeClipboardHistory", HistoryProc);
     HWND window = CreateWindowExW(0, L"YomixProbeClipboardHistory", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                   GetModuleHandleW(nullptr), nullptr);

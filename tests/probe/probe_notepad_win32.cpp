@@ -23,7 +23,14 @@ HWND PickNotepad(const Args& args, size_t index) {
     return all.empty() ? nullptr : all.front();
 }
 
-HWND NotepadEdit(HWND notepad) { return notepad ? FindWindowExW(notepad, nullptr, L"Edit", nullptr) : nullptr; }
+// The text control of notepad (or of any window holding an edit control,
+// Wordpad's rich edit control among them).
+HWND NotepadEdit(HWND notepad) {
+    if (!notepad) return nullptr;
+    for (const wchar_t* cls : {L"Edit", L"RichEdit20W", L"RICHEDIT50W"})
+        if (HWND edit = FindWindowExW(notepad, nullptr, cls, nullptr)) return edit;
+    return nullptr;
+}
 
 int NotepadCommand(const std::wstring& name, const Args& args) {
     if (name == L"notepads") {

@@ -365,6 +365,44 @@ std::vector<ClipboardFormatData> SnapshotClipboard() {
     return formats;
 }
 
+namespace {
+
+struct DialogSearch {
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindOwnDialog(HWND window, LPARAM param) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    wchar_t cls[16] = L"";
+    GetClassNameW(window, cls, 16);
+    wchar_t title[32] = L"";
+    GetWindowTextW(window, title, 32);
+    std::wstring text = title;
+    bool rubyDialog = text.size() > 2 && text.compare(text.size() - 2, 2, L"入力") == 0;
+    if (pid == GetCurrentProcessId() && lstrcmpW(cls, L"#32770") == 0 && IsWindowVisible(window) && rubyDialog) {
+        reinterpret_cast<DialogSearch*>(param)->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND FindRubyDialog() {
+    DialogSearch search;
+    EnumWindows(FindOwnDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WaitForRubyDialog() {
+    for (int i = 0; i < 500; ++i) {
+        if (HWND found = FindRubyDialog()) return found;
+        Sleep(10);
+    }
+    return nullptr;
+}
+
 std::vector<ClipboardFormatData> UserContent(std::vector<ClipboardFormatData> formats) {
     std::erase_if(formats, [](const ClipboardFormatData& f) { return IsHistoryMark(f.format); });
     return formats;

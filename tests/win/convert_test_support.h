@@ -112,6 +112,10 @@ void PutUnicodeText(const std::wstring& text);
 void PutBlock(UINT format, const void* data, size_t size);  // clipboard already open
 bool OpenClipboardPatiently();
 
+// The visible ruby dialog of this process ("…入力"), now or waited for.
+HWND FindRubyDialog();
+HWND WaitForRubyDialog();
+
 // yomix_probe.exe from beside the test program, run with the arguments
 // until the object ends; Line waits for a line of its output.
 class ProbeProgram {
