@@ -191,17 +191,7 @@ int ClipboardCommand(const std::wstring& name, const Args& args) {
         long megabytes = 0;
         if (!ParseInt(args[0], megabytes) || megabytes <= 0) return ProbeUsage;
         const LONG width = 2048;
-        const LONG height = static_cast<LONG>(megabytes * 1024 * 1024 / (width * 4));
-        std::vector<unsigned char> dib(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(width) * height * 4);
-        auto* header = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
-        header->biSize = sizeof(BITMAPINFOHEADER);
-        header->biWidth = width;
-        header->biHeight = height;
-        header->biPlanes = 1;
-        header->biBitCount = 32;
-        header->biCompression = BI_RGB;
-        for (size_t i = sizeof(BITMAPINFOHEADER); i < dib.size(); ++i)
-            dib[i] = static_cast<unsigned char>((i * 2654435761u) >> 24);
+        std::vector<BYTE> dib = PatternDib(width, static_cast<LONG>(megabytes * 1024 * 1024 / (width * 4)));
         HGLOBAL block = BlockOf(dib.data(), dib.size());
         return block && SetClipboardData(CF_DIB, block) ? ProbeOk : ProbeNo;
     }

@@ -60,18 +60,6 @@ std::vector<StepEnd> PressKeys(HWND target, const std::vector<KeyCombo>& keys) {
     return ends;
 }
 
-// The session holds the clipboard lock until it is over, late keys included.
-void WaitForSessionEnd() {
-    for (int i = 0; i < 1500; ++i) {
-        if (g_app.idle == 1 && WaitForSingleObject(g_app.clipboardMutex, 0) == WAIT_OBJECT_0) {
-            ReleaseMutex(g_app.clipboardMutex);
-            return;
-        }
-        Sleep(10);
-    }
-    ADD_FAILURE() << "the session did not end";
-}
-
 TEST(EditorSessionKeys, EditorOfAnotherThreadSeesTheCombinationThenReleasedKeys) {
     AppStateScope scope;
     for (int mode : {1, 0}) {
@@ -408,15 +396,6 @@ TEST_F(ConversionRequest, StoredWordIsPastedAsRubyAndTheClipboardComesBack) {
         EXPECT_EQ(scope.block.owners[7], 0u) << c.name;
         EXPECT_EQ(g_app.idle, 1) << c.name;
     }
-}
-
-// Nothing the editor reads as pressed once a request is over.
-bool NothingPressed(FakeEditor& editor) {
-    for (WPARAM vk : {WPARAM('C'), WPARAM('V')}) {
-        SeenKey now = editor.KeyStateNow(vk);
-        if (now.ctrl || now.alt || now.shift || now.key) return false;
-    }
-    return true;
 }
 
 // An editor whose loop is busy before each key message. While it answers

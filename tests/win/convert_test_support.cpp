@@ -1,5 +1,7 @@
 #include "convert_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 #include "convert/clipboard_win32.h"
@@ -388,6 +390,25 @@ BOOL CALLBACK FindOwnDialog(HWND window, LPARAM param) {
 }
 
 }  // namespace
+
+void WaitForSessionEnd() {
+    for (int i = 0; i < 1500; ++i) {
+        if (g_app.idle == 1 && WaitForSingleObject(g_app.clipboardMutex, 0) == WAIT_OBJECT_0) {
+            ReleaseMutex(g_app.clipboardMutex);
+            return;
+        }
+        Sleep(10);
+    }
+    ADD_FAILURE() << "the session did not end";
+}
+
+bool NothingPressed(FakeEditor& editor) {
+    for (WPARAM vk : {WPARAM('C'), WPARAM('X'), WPARAM('V'), WPARAM('Z')}) {
+        SeenKey now = editor.KeyStateNow(vk);
+        if (now.ctrl || now.alt || now.shift || now.key) return false;
+    }
+    return true;
+}
 
 HWND FindRubyDialog() {
     DialogSearch search;

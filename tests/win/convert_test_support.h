@@ -112,6 +112,13 @@ void PutUnicodeText(const std::wstring& text);
 void PutBlock(UINT format, const void* data, size_t size);  // clipboard already open
 bool OpenClipboardPatiently();
 
+// The session holds the clipboard lock until it is over, late keys
+// included: waits for that.
+void WaitForSessionEnd();
+// Nothing of the program's keys and modifiers the editor's thread reads as
+// pressed.
+bool NothingPressed(FakeEditor& editor);
+
 // The visible ruby dialog of this process ("…入力"), now or waited for.
 HWND FindRubyDialog();
 HWND WaitForRubyDialog();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "convert/conversion_win32.h"
+#include "../probe/bitmap_pixels_win32.h"
 #include "convert_test_support.h"
 
 using namespace converttest;
@@ -38,25 +39,6 @@ protected:
         g_settings.keyDownWait = 100;
     }
 
-    static bool NothingPressed(FakeEditor& editor) {
-        for (WPARAM vk : {WPARAM('C'), WPARAM('X'), WPARAM('V'), WPARAM('Z')}) {
-            SeenKey now = editor.KeyStateNow(vk);
-            if (now.ctrl || now.alt || now.shift || now.key) return false;
-        }
-        return true;
-    }
-
-    static void WaitForSessionEnd() {
-        for (int i = 0; i < 1500; ++i) {
-            if (g_app.idle == 1 && WaitForSingleObject(g_app.clipboardMutex, 0) == WAIT_OBJECT_0) {
-                ReleaseMutex(g_app.clipboardMutex);
-                return;
-            }
-            Sleep(10);
-        }
-        ADD_FAILURE() << "the session did not end";
-    }
-
     static void Convert(FakeEditor& editor, const ModelCase& c, int waitForEditor) {
         const std::string name = std::string(c.name) + ", WaitForEditor " + std::to_string(waitForEditor);
         g_settings.waitForEditor = waitForEditor;
@@ -82,49 +64,20 @@ protected:
     }
 };
 
-EditorModes PastesLater(DWORD ms) {
-    EditorModes m;
-    m.pasteLater = ms;
-    return m;
-}
-EditorModes CopiesLater(DWORD ms) {
-    EditorModes m;
-    m.copyLater = ms;
-    return m;
-}
-EditorModes ReadsUpdates(DWORD busy) {
-    EditorModes m;
-    m.readsUpdates = true;
-    m.updateBusy = busy;
-    return m;
-}
-EditorModes HoldsOpen(DWORD ms) {
-    EditorModes m;
-    m.holdOpen = ms;
-    return m;
-}
-EditorModes TakesLate(WPARAM vk, DWORD ms) {
-    EditorModes m;
-    m.keyDelay = ms;
-    m.delayedKey = vk;
-    return m;
-}
+// An editor busy before one key only.
+EditorModes TakesLate(WPARAM vk, DWORD ms) { return {.keyDelay = ms, .delayedKey = vk}; }
 
 TEST_F(ModelEditor, EditorsThatAnswerInTheirOwnWay) {
     const ModelCase cases[] = {
-        {"pastes 5 ms after its key", PastesLater(5)},
-        {"pastes 15 ms after its key", PastesLater(15)},
-        {"pastes 30 ms after its key", PastesLater(30)},
-        {"copies 30 ms after its key", CopiesLater(30)},
-        {"cuts 30 ms after its key", CopiesLater(30), 1},
-        {"reads every update, 10 ms on each", ReadsUpdates(10)},
-        {"reads every update, cut", ReadsUpdates(10), 1},
-        {"reads every update and pastes 15 ms after its key", [] {
-             EditorModes m = ReadsUpdates(10);
-             m.pasteLater = 15;
-             return m;
-         }()},
-        {"keeps the clipboard open 100 ms", HoldsOpen(100)},
+        {"pastes 5 ms after its key", {.pasteLater = 5}},
+        {"pastes 15 ms after its key", {.pasteLater = 15}},
+        {"pastes 30 ms after its key", {.pasteLater = 30}},
+        {"copies 30 ms after its key", {.copyLater = 30}},
+        {"cuts 30 ms after its key", {.copyLater = 30}, 1},
+        {"reads every update, 10 ms on each", {.readsUpdates = true, .updateBusy = 10}},
+        {"reads every update, cut", {.readsUpdates = true, .updateBusy = 10}, 1},
+        {"reads every update and pastes 15 ms after its key", {.pasteLater = 15, .readsUpdates = true, .updateBusy = 10}},
+        {"keeps the clipboard open 100 ms", {.holdOpen = 100}},
         // Given up: the late key still comes as the combination, a late copy
         // is followed by the user's clipboard, a late cut by the undo key, a
         // late paste finds nothing to paste.
@@ -146,7 +99,7 @@ TEST_F(ModelEditor, HistoryToolThatReadsEveryUpdate) {
     const ModelCase cases[] = {
         {"copy beside a history tool", {}},
         {"cut beside a history tool", {}, 1},
-        {"an editor pasting late beside a history tool", PastesLater(15)},
+        {"an editor pasting late beside a history tool", {.pasteLater = 15}},
     };
     FakeEditor editor(true);
     for (int mode : {1, 0})
@@ -206,16 +159,7 @@ TEST_F(ModelEditor, HistoryToolSeesOnlyTheEditorsCopy) {
 // dpi, 32 bits a pixel) is kept whole, and only as the one format its owner
 // put there.
 TEST_F(ModelEditor, LargeImageOnTheClipboardComesBack) {
-    const int width = 3508, height = 4961;
-    std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(width) * height * 4);
-    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
-    header->biSize = sizeof(BITMAPINFOHEADER);
-    header->biWidth = width;
-    header->biHeight = height;
-    header->biPlanes = 1;
-    header->biBitCount = 32;
-    header->biCompression = BI_RGB;
-    for (size_t i = sizeof(BITMAPINFOHEADER); i < dib.size(); ++i) dib[i] = static_cast<BYTE>(i * 2654435761u >> 24);
+    std::vector<BYTE> dib = PatternDib(3508, 4961);
     ASSERT_GT(dib.size(), 64u * 1024 * 1024);
     FakeEditor editor;
     editor.SetDocument(L"今日は", L"漢字", L"の日");
