@@ -49,7 +49,7 @@ bool WaitUntil(const Deadline& deadline, Done done) {
         if (done()) return true;
         DWORD left = deadline.Left();
         if (left == 0) return false;
-        PauseAnsweringSent(left < 2 ? left : 2);
+        PauseAnsweringSent(1);
     }
 }
 
