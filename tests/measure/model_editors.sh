@@ -97,27 +97,22 @@ UNTOUCHED=今日は漢字の日
 
 for MODE in 1 0; do
     start_yomix copy
-    for ms in 5 15 30; do
-        model paste-later "$ms"
-        rounds "paste-late $ms ms" "$MODEL" "$CONVERTED" 0.3 今日は漢字の日 3 5
+    # One model editor a line: its mode and milliseconds, the label, the text
+    # expected, the seconds a late key may take, what is typed meanwhile.
+    while IFS='|' read -r mode ms label expected settle typed; do
+        model "$mode" "$ms"
+        rounds "$label" "$MODEL" "$expected" "$settle" 今日は漢字の日 3 5 clip-set-multi "$typed"
         yx_wine_stop "$MODEL_PID"
-    done
-    model read-updates 10
-    rounds "updates 10 ms" "$MODEL" "$CONVERTED" 0.3 今日は漢字の日 3 5
-    yx_wine_stop "$MODEL_PID"
-    model copy-later 30
-    rounds "copy-late 30 ms" "$MODEL" "$CONVERTED" 0.3 今日は漢字の日 3 5
-    yx_wine_stop "$MODEL_PID"
-    model busy 2500
-    rounds "late-copy 2.5 s" "$MODEL" "$UNTOUCHED" 6 今日は漢字の日 3 5
-    yx_wine_stop "$MODEL_PID"
-    model late-paste 2500
-    rounds "late-paste 2.5 s" "$MODEL" "$UNTOUCHED" 6 今日は漢字の日 3 5
-    yx_wine_stop "$MODEL_PID"
-    model busy 150
-    rounds "typing during a conversion" "$MODEL" 今日は漢字《かんじ》abcの日 1.5 今日は漢字の日 3 5 clip-set-multi abc
-    yx_wine_stop "$MODEL_PID"
-
+    done <<CASES
+paste-later|5|paste-late 5 ms|$CONVERTED|0.3|
+paste-later|15|paste-late 15 ms|$CONVERTED|0.3|
+paste-later|30|paste-late 30 ms|$CONVERTED|0.3|
+read-updates|10|updates 10 ms|$CONVERTED|0.3|
+copy-later|30|copy-late 30 ms|$CONVERTED|0.3|
+busy|2500|late-copy 2.5 s|$UNTOUCHED|6|
+late-paste|2500|late-paste 2.5 s|$UNTOUCHED|6|
+busy|150|typing during a conversion|今日は漢字《かんじ》abcの日|1.5|abc
+CASES
     e2e_start_notepad || exit 1
     rounds "image of 70 MB" "$E2E_NOTEPAD" "$CONVERTED" 0.3 今日は漢字の日 3 5 "clip-set-dib 70"
     yx_wine_bg "$E2E_LANG" "$E2E_DIR/history.log" "$E2E_PROBE" clip-history 50 1800 ignore-marks
