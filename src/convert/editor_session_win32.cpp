@@ -14,6 +14,8 @@ constexpr DWORD kMinGraceMs = 100;
 // How often a copy or paste key goes again when another program held the
 // clipboard while the editor took it, so that the editor could not open it.
 constexpr int kMaxRetries = 2;
+// How long the clipboard must have been free before a cut key.
+constexpr DWORD kQuietBeforeCutMs = 20;
 
 DWORD ProcessOf(HWND window) {
     DWORD process = 0;
@@ -77,13 +79,30 @@ StepEnd EditorSession::GiveUp(Late late) {
 // posted to it so far (the clipboard update of the offer among them) and,
 // when asked, no program holds the clipboard, so that the key finds the
 // editor free and the clipboard open to it. With fixed waits: KeyDownWait,
-// and then the clipboard when asked.
-bool EditorSession::BeforeKey(const Deadline& deadline, bool clipboardFree) {
+// and then the clipboard when asked. quietMs asks for the clipboard to have
+// been free that long: a history tool may open it a moment after an update.
+bool EditorSession::BeforeKey(const Deadline& deadline, bool clipboardFree, DWORD quietMs) {
+    DWORD freeSince = 0;
+    bool wasFree = false;
+    auto clipboardQuiet = [&] {
+        if (!clipboardFree) return true;
+        // Looking costs nothing; opening it to be sure, only at the end, so
+        // that a tool trying meanwhile is not turned away.
+        if (GetOpenClipboardWindow() != nullptr) {
+            wasFree = false;
+            return false;
+        }
+        if (!wasFree) {
+            wasFree = true;
+            freeSince = GetTickCount();
+        }
+        return Since(freeSince) >= quietMs && ClipboardFree();
+    };
     if (!wait_.events) {
         // A window that is gone costs no wait: the post will tell.
         if (!IsWindow(target_)) return true;
         PauseForFixedWait();
-        return !clipboardFree || WaitUntil(deadline, [] { return ClipboardFree(); });
+        return WaitUntil(deadline, clipboardQuiet);
     }
     KeyTakenMark idle = ArmKeyTakenMark(target_);
     int answers = 0;
@@ -94,7 +113,7 @@ bool EditorSession::BeforeKey(const Deadline& deadline, bool clipboardFree) {
             if (SendMessageTimeoutW(target_, WM_NULL, 0, 0, SMTO_NORMAL, 20, &answer)) ++answers;
             if (!IsWindow(target_)) return true;  // the post will tell
         }
-        return quiet && (!clipboardFree || ClipboardFree());
+        return clipboardQuiet() && quiet;
     });
 }
 
@@ -146,8 +165,10 @@ StepEnd EditorSession::Capture(KeyCombo key, bool byCut, KeyCombo undoKey) {
     Deadline deadline{GetTickCount(), wait_.timeoutMs};
     for (int attempt = 0;; ++attempt) {
         // The clipboard is left as it is before the key: the editor's copy
-        // shows as a change, and the user's history gets no empty entry.
-        if (!BeforeKey(deadline, true)) return GiveUp(Late::None);
+        // shows as a change, and the user's history gets no empty entry. A
+        // cut that finds the clipboard taken may lose the text, and cannot go
+        // again: before it the clipboard must have been free a while.
+        if (!BeforeKey(deadline, true, byCut ? kQuietBeforeCutMs : 0)) return GiveUp(Late::None);
         DWORD sequence = GetClipboardSequenceNumber();
         lateSequence_ = sequence;
         if (!key_.Post(target_, key)) return StepEnd::NotPosted;
@@ -155,9 +176,9 @@ StepEnd EditorSession::Capture(KeyCombo key, bool byCut, KeyCombo undoKey) {
         bool copied = false, heldByAnother = false;
         bool answered = WaitUntil(deadline, [&] {
             if (!copied) copied = ChangedByEditor(sequence);
+            heldByAnother = heldByAnother || HeldByAnother();
             if (!KeyTakenNow()) return false;
             if (copied || !wait_.events) return true;
-            heldByAnother = heldByAnother || HeldByAnother();
             return Since(keyTakenAt_) >= graceMs_;
         });
         if (!copied && !wait_.events) copied = ChangedByEditor(sequence);

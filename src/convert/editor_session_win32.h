@@ -79,7 +79,7 @@ private:
     struct Deadline;
     enum class Late { None, Key, Copy, Paste };
     StepEnd GiveUp(Late late);
-    bool BeforeKey(const Deadline& deadline, bool clipboardFree);
+    bool BeforeKey(const Deadline& deadline, bool clipboardFree, DWORD quietMs = 0);
     void AfterKey();
     bool KeyTakenNow();
     bool ChangedByEditor(DWORD& sequence) const;

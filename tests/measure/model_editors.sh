@@ -10,8 +10,9 @@
 # editor's thread reads no modifier as pressed; a stray letter would show in
 # the text. The cases:
 #   paste-late   an editor that pastes 5, 15 or 30 ms after taking Ctrl+V
-#   history      notepad beside a history tool that reads every update and
-#                keeps the clipboard open 50 ms (by copy and by cut)
+#   history      notepad and Wine's Wordpad beside a history tool that reads
+#                every update and keeps the clipboard open 50 ms (by copy and
+#                by cut)
 #   updates      an editor that spends 10 ms on each clipboard update
 #   copy-late    an editor that copies 30 ms after taking Ctrl+C
 #   late-copy    an editor that copies 2.5 s late, after the time-out (2 s)
@@ -83,11 +84,11 @@ model() {
     MODEL=$(sed -n 's/^ready //p' "$log" | tr -d '\r')
 }
 
-start_yomix() {  # start_yomix NAME INI-LINES...: a fresh run folder and program
-    local name=$1
-    shift
+start_yomix() {  # start_yomix NAME TITLE-LINE INI-LINES...: a fresh run folder and program
+    local name=$1 title=$2
+    shift 2
     e2e_run_dir "models-$name-$MODE"
-    e2e_write_ini "$E2E_DIR" "$TITLE_INI" MatchType=2 KeyDownWait=100 WaitForEditor="$MODE" "$@"
+    e2e_write_ini "$E2E_DIR" "$title" MatchType=2 KeyDownWait=100 WaitForEditor="$MODE" "$@"
     e2e_write_data "$E2E_DIR" $'0\t漢字\tかんじ'
     e2e_start_yomix "$E2E_DIR" || exit 1
 }
@@ -96,7 +97,7 @@ CONVERTED=今日は漢字《かんじ》の日
 UNTOUCHED=今日は漢字の日
 
 for MODE in 1 0; do
-    start_yomix copy
+    start_yomix copy "$TITLE_INI"
     # One model editor a line: its mode and milliseconds, the label, the text
     # expected, the seconds a late key may take, what is typed meanwhile.
     while IFS='|' read -r mode ms label expected settle typed; do
@@ -120,9 +121,23 @@ CASES
     e2e_until 150 0.2 grep -q '^ready' "$E2E_DIR/history.log"
     rounds "history tool, copy" "$E2E_NOTEPAD" "$CONVERTED" 0.3 今日は漢字の日 3 5
     e2e_stop_yomix
-    start_yomix cut GetKeyString=1
+    start_yomix cut "$TITLE_INI" GetKeyString=1
     rounds "history tool, cut" "$E2E_NOTEPAD" "$CONVERTED" 0.3 今日は漢字の日 3 5
+    e2e_stop_yomix
+    e2e_stop_notepads
+    for cut in 0 1; do
+        start_yomix "wordpad-$cut" 'Title=" - Wine Wordpad"' GetKeyString=$cut
+        yx_wine_bg "$E2E_LANG" "$E2E_DIR/wordpad.log" "C:\\Program Files\\Windows NT\\Accessories\\wordpad.exe"
+        WORDPAD_PID=$YX_BG_PID
+        e2e_until 100 0.3 probe window-exists "文書 - Wine Wordpad"
+        WORDPAD=$(probe window-exists "文書 - Wine Wordpad")
+        rounds "history tool, Wordpad, $([ $cut = 1 ] && echo cut || echo copy)" "$WORDPAD" "$CONVERTED" 0.3 今日は漢字の日 3 5
+        yx_wine_stop "$WORDPAD_PID"
+        e2e_stop_yomix
+    done
     yx_wine_stop "$HISTORY_PID"
+    start_yomix cut-sjis "$TITLE_INI" GetKeyString=1
+    e2e_start_notepad || exit 1
     rounds "cut-sjis" "$E2E_NOTEPAD" 今日はé字の日 1 今日はé字の日 3 5
     e2e_stop_yomix
     e2e_stop_notepads

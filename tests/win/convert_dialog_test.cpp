@@ -140,4 +140,29 @@ TEST_F(ConversionDialog, DialogThatCannotBeCreatedEndsAsACancel) {
     EXPECT_EQ(FindRubyDialog(), nullptr);
 }
 
+// The dialog's paste is given up like any step: nothing of the user's is
+// pasted when the late key comes, and the main window hears of it for its
+// notice.
+TEST_F(ConversionDialog, PasteGivenUpAfterOkTellsTheMainWindow) {
+    HWND receiver = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    g_app.mainWindow = receiver;
+    g_settings.editorTimeout = 300;
+    editor.SetModes({.keyDelay = 700, .delayedKey = 'V'});
+    editor.SetDocument(L"今日は", L"漢字", L"の日");
+    PutSeveralFormats();
+    std::vector<ClipboardFormatData> before = SnapshotClipboard();
+    RunConversionRequest(editor.window(), editor.window(), 2);
+    HWND dialog = WaitForRubyDialog();
+    ASSERT_NE(dialog, nullptr);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    MSG notice{};
+    EXPECT_TRUE(WaitUntil([&] { return PeekMessageW(&notice, receiver, MsgConversionNotice, MsgConversionNotice, PM_REMOVE) != FALSE; }));
+    EXPECT_EQ(static_cast<ConversionEnd>(notice.wParam), ConversionEnd::GivenUp);
+    ExpectRequestEnded();
+    EXPECT_EQ(editor.Text(), L"今日は漢字の日");
+    EXPECT_TRUE(UserClipboardBack(before));
+    EXPECT_TRUE(NothingPressed(editor));
+    DestroyWindow(receiver);
+}
+
 }  // namespace
