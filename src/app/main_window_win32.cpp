@@ -192,11 +192,11 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (wParam && lParam) {
             ConversionEnd end = RunConversionRequest(reinterpret_cast<HWND>(wParam), reinterpret_cast<HWND>(lParam),
                                                      static_cast<int>(message - MsgConvertKey1) + 1);
-            if (end == ConversionEnd::NotShiftJis)
-                ShowTrayNotice(L"選択された文字列に Shift-JIS で表せない文字が含まれているため、変換しませんでした。");
-            if (end == ConversionEnd::AlreadyAnnotated)
-                ShowTrayNotice(L"選択された文字列の直後にルビ（《》）があるため、変換しませんでした。");
+            if (const wchar_t* notice = ConversionNotice(end)) ShowTrayNotice(notice);
         }
+        return 0;
+    case MsgConversionNotice:
+        if (const wchar_t* notice = ConversionNotice(static_cast<ConversionEnd>(wParam))) ShowTrayNotice(notice);
         return 0;
     case MSG_TRAY_ICON:
         if (HandleTrayMessage(window, lParam)) return 0;

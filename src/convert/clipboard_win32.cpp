@@ -1,10 +1,9 @@
 #include "convert/clipboard_win32.h"
 
 #include <cstring>
+#include <vector>
 
-#include "base/app_state_win32.h"
 #include "convert/editor_wait_win32.h"
-#include "convert/selection_key.h"
 #include "text/wintext_win32.h"
 
 bool OpenClipboardWithin(DWORD patienceMs, HWND owner) {
@@ -17,22 +16,10 @@ bool OpenClipboardWithin(DWORD patienceMs, HWND owner) {
     }
 }
 
-bool OpenClipboardBriefly() { return OpenClipboardWithin(kClipboardBriefMs); }
-
-ClipboardExchange::ClipboardExchange() {
-    WaitForSingleObject(g_app.clipboardMutex, INFINITE);
-    InterlockedExchange(&g_app.idle, 0);
-}
-
-ClipboardExchange::~ClipboardExchange() {
-    InterlockedExchange(&g_app.idle, 1);
-    ReleaseMutex(g_app.clipboardMutex);
-}
-
 namespace {
 
 // How a format's data is held, which decides how it is copied and released.
-enum class Holder { None, Memory, Bitmap, EnhMetafile, MetafilePict };
+enum class Holder { None, Memory, Bitmap, Palette, EnhMetafile, MetafilePict };
 
 Holder HolderOf(UINT format) {
     switch (format) {
@@ -46,6 +33,7 @@ Holder HolderOf(UINT format) {
     case CF_DSPMETAFILEPICT:
         return Holder::MetafilePict;
     case CF_PALETTE:
+        return Holder::Palette;
     case CF_OWNERDISPLAY:
         return Holder::None;
     default:
@@ -64,6 +52,7 @@ void ReleaseData(UINT format, HANDLE data) {
         GlobalFree(data);
         break;
     case Holder::Bitmap:
+    case Holder::Palette:
         DeleteObject(data);
         break;
     case Holder::EnhMetafile:
@@ -94,9 +83,9 @@ HGLOBAL CopyBytesToBlock(const void* bytes, size_t size) {
     return block;
 }
 
-HANDLE CopyMemoryData(HANDLE data, size_t room, size_t& size) {
+HANDLE CopyMemoryData(HANDLE data, size_t& size) {
     size = GlobalSize(data);
-    if (size == 0 || size > room) return nullptr;
+    if (size == 0) return nullptr;
     const void* source = GlobalLock(data);
     if (!source) return nullptr;
     HGLOBAL copy = CopyBytesToBlock(source, size);
@@ -104,29 +93,40 @@ HANDLE CopyMemoryData(HANDLE data, size_t room, size_t& size) {
     return copy;
 }
 
-HANDLE CopyBitmapData(HANDLE data, size_t room, size_t& size) {
+HANDLE CopyBitmapData(HANDLE data, size_t& size) {
     BITMAP bm{};
     if (!GetObjectW(data, sizeof bm, &bm)) return nullptr;
     size = static_cast<size_t>(bm.bmWidthBytes) * static_cast<size_t>(bm.bmHeight) *
            static_cast<size_t>(bm.bmPlanes > 0 ? bm.bmPlanes : 1);
-    if (size > room) return nullptr;
     return CopyImage(data, IMAGE_BITMAP, 0, 0, 0);
 }
 
-HANDLE CopyEnhMetafileData(HANDLE data, size_t room, size_t& size) {
+HANDLE CopyPaletteData(HANDLE data, size_t& size) {
+    auto source = static_cast<HPALETTE>(data);
+    UINT count = GetPaletteEntries(source, 0, 0, nullptr);
+    if (count == 0) return nullptr;
+    std::vector<BYTE> bytes(sizeof(LOGPALETTE) + count * sizeof(PALETTEENTRY));
+    auto* palette = reinterpret_cast<LOGPALETTE*>(bytes.data());
+    palette->palVersion = 0x300;
+    palette->palNumEntries = static_cast<WORD>(count);
+    GetPaletteEntries(source, 0, count, palette->palPalEntry);
+    size = bytes.size();
+    return CreatePalette(palette);
+}
+
+HANDLE CopyEnhMetafileData(HANDLE data, size_t& size) {
     auto source = static_cast<HENHMETAFILE>(data);
     size = GetEnhMetaFileBits(source, 0, nullptr);
-    if (size == 0 || size > room) return nullptr;
+    if (size == 0) return nullptr;
     return CopyEnhMetaFileW(source, nullptr);
 }
 
-HANDLE CopyMetafilePictData(HANDLE data, size_t room, size_t& size) {
+HANDLE CopyMetafilePictData(HANDLE data, size_t& size) {
     auto* source = static_cast<METAFILEPICT*>(GlobalLock(data));
     if (!source) return nullptr;
     METAFILEPICT pict = *source;
     GlobalUnlock(data);
     size = sizeof pict + GetMetaFileBitsEx(pict.hMF, 0, nullptr);
-    if (size > room) return nullptr;
     pict.hMF = CopyMetaFileW(pict.hMF, nullptr);
     if (!pict.hMF) return nullptr;
     HGLOBAL copy = CopyBytesToBlock(&pict, sizeof pict);
@@ -134,23 +134,92 @@ HANDLE CopyMetafilePictData(HANDLE data, size_t room, size_t& size) {
     return copy;
 }
 
-HANDLE CopyData(UINT format, HANDLE data, size_t room, size_t& size) {
+HANDLE CopyData(UINT format, HANDLE data, size_t& size) {
     switch (HolderOf(format)) {
     case Holder::Memory:
-        return CopyMemoryData(data, room, size);
+        return CopyMemoryData(data, size);
     case Holder::Bitmap:
-        return CopyBitmapData(data, room, size);
+        return CopyBitmapData(data, size);
+    case Holder::Palette:
+        return CopyPaletteData(data, size);
     case Holder::EnhMetafile:
-        return CopyEnhMetafileData(data, room, size);
+        return CopyEnhMetafileData(data, size);
     case Holder::MetafilePict:
-        return CopyMetafilePictData(data, room, size);
+        return CopyMetafilePictData(data, size);
     case Holder::None:
         break;
     }
     return nullptr;
 }
 
+// The groups of formats Windows converts into each other. It lists a
+// format the owner put on the clipboard before the ones it derives from it.
+enum class Family { None, Text, Bitmap, Metafile };
+
+Family FamilyOf(UINT format) {
+    switch (format) {
+    case CF_TEXT:
+    case CF_OEMTEXT:
+    case CF_UNICODETEXT:
+        return Family::Text;
+    case CF_BITMAP:
+    case CF_DIB:
+    case CF_DIBV5:
+        return Family::Bitmap;
+    case CF_ENHMETAFILE:
+    case CF_METAFILEPICT:
+        return Family::Metafile;
+    default:
+        return Family::None;
+    }
+}
+
+// Which formats of the clipboard are the owner's, met one by one in the
+// clipboard's order.
+struct OwnFormats {
+    UINT first[4] = {};  // the first format met of each family
+
+    bool IsOwners(UINT format) {
+        Family family = FamilyOf(format);
+        if (format == CF_PALETTE) {
+            // Derived from a device-independent bitmap with a colour table.
+            UINT bitmap = first[static_cast<int>(Family::Bitmap)];
+            return bitmap != CF_DIB && bitmap != CF_DIBV5;
+        }
+        if (family == Family::None) return true;
+        UINT& seen = first[static_cast<int>(family)];
+        if (seen == 0) seen = format;
+        return seen == format;
+    }
+};
+
+const wchar_t* const kHistoryMarks[] = {
+    L"ExcludeClipboardContentFromMonitorProcessing",
+    L"CanIncludeInClipboardHistory",
+    L"CanUploadToCloudClipboard",
+};
+
 }  // namespace
+
+void MarkForHistoryTools() {
+    // The first says "leave this alone" by being there; the other two say no
+    // with a DWORD 0.
+    const DWORD no = 0;
+    for (const wchar_t* name : kHistoryMarks) {
+        UINT format = RegisterClipboardFormatW(name);
+        if (!format) continue;
+        HGLOBAL block = CopyBytesToBlock(&no, sizeof no);
+        if (block && !SetClipboardData(format, block)) GlobalFree(block);
+    }
+}
+
+bool IsHistoryMark(UINT format) {
+    wchar_t name[64] = L"";
+    if (format < 0xC000 || GetClipboardFormatNameW(format, name, 64) <= 0) return false;
+    for (const wchar_t* mark : kHistoryMarks)
+        if (lstrcmpiW(name, mark) == 0) return true;
+    return false;
+}
 
 void SavedClipboard::Release() {
     for (const Item& item : items) ReleaseData(item.format, item.data);
@@ -158,20 +227,25 @@ void SavedClipboard::Release() {
     bytes = 0;
 }
 
-void SaveClipboard(SavedClipboard& saved, size_t limit) {
+bool SaveClipboard(SavedClipboard& saved) {
     saved.Release();
-    // Every format is kept, the ones the system derives from another too, so
-    // that the clipboard reads back exactly as it did.
+    OwnFormats own;
     for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
-        if (HolderOf(format) == Holder::None) continue;
-        HANDLE data = GetClipboardData(format);
-        if (!data) continue;
+        if (!own.IsOwners(format)) continue;
+        // A handle only its owner understands cannot be kept: the save is
+        // incomplete, as it is when the owner cannot render a format or
+        // memory runs out.
+        HANDLE data = HolderOf(format) == Holder::None ? nullptr : GetClipboardData(format);
         size_t size = 0;
-        HANDLE copy = CopyData(format, data, limit - saved.bytes, size);
-        if (!copy) continue;
+        HANDLE copy = data ? CopyData(format, data, size) : nullptr;
+        if (!copy) {
+            saved.Release();
+            return false;
+        }
         saved.items.push_back({format, copy});
         saved.bytes += size;
     }
+    return true;
 }
 
 void RestoreClipboard(SavedClipboard& saved) {
@@ -179,6 +253,8 @@ void RestoreClipboard(SavedClipboard& saved) {
     for (const SavedClipboard::Item& item : saved.items) {
         if (!emptied || !SetClipboardData(item.format, item.data)) ReleaseData(item.format, item.data);
     }
+    // The user's content goes back without a second entry in their history.
+    if (emptied && !saved.items.empty()) MarkForHistoryTools();
     saved.items.clear();
     saved.bytes = 0;
 }
@@ -204,6 +280,7 @@ bool PutClipboardWide(std::wstring_view wide) {
         GlobalFree(block);
         return false;
     }
+    MarkForHistoryTools();
     return true;
 }
 
@@ -216,19 +293,21 @@ bool ReadClipboardSelection(size_t maxBytes, CapturedSelection& out) {
     const auto* text = static_cast<const wchar_t*>(GlobalLock(data));
     if (!text) return false;
     std::wstring_view all(text, wcsnlen(text, GlobalSize(data) / sizeof(wchar_t)));
-    // Each UTF-16 unit gives at least half a Shift-JIS byte, so this many
-    // units always cover the longest key.
-    size_t limit = maxBytes * 2 + 2 < all.size() ? maxBytes * 2 + 2 : all.size();
-    size_t line = all.substr(0, limit).find_first_of(L"\t\r\n");
-    std::wstring_view head = all.substr(0, line == std::wstring_view::npos ? limit : line);
-    std::string headSjis;
-    out.exact = ToSjisExact(head, headSjis);
-    out.key = SelectionKey(headSjis, maxBytes);
-    // One UTF-16 unit per Shift-JIS character: the key's characters are the
-    // first units of the text, and everything after them goes back unchanged.
-    out.tail.assign(all.substr(ToWide(out.key).size()));
-    std::string ignored;
-    if (out.exact) out.exact = ToSjisExact(out.tail, ignored);
+    // The key is the first line's characters as long as they fit in maxBytes
+    // Shift-JIS bytes, taken one whole character (a surrogate pair counts as
+    // one) at a time; only they need a Shift-JIS form. The rest is pasted
+    // back as it is, whatever it holds.
+    size_t units = 0;
+    while (units < all.size() && all[units] != L'\t' && all[units] != L'\r' && all[units] != L'\n') {
+        size_t length = IS_HIGH_SURROGATE(all[units]) && units + 1 < all.size() && IS_LOW_SURROGATE(all[units + 1]) ? 2 : 1;
+        std::string character;
+        bool exact = ToSjisExact(all.substr(units, length), character);
+        if (out.key.size() + character.size() > maxBytes) break;
+        out.key += character;
+        out.exact = out.exact && exact;
+        units += length;
+    }
+    out.tail.assign(all.substr(units));
     GlobalUnlock(data);
     return true;
 }

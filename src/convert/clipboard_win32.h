@@ -9,23 +9,12 @@
 #include <string_view>
 #include <vector>
 
-// Holds the clipboard mutex for one exchange and keeps the idle flag 0 while
-// it does, so that a conversion request arriving meanwhile is dropped.
-struct ClipboardExchange {
-    ClipboardExchange();
-    ~ClipboardExchange();
-    ClipboardExchange(const ClipboardExchange&) = delete;
-    ClipboardExchange& operator=(const ClipboardExchange&) = delete;
-};
-
 // OpenClipboard, tried again and again for up to patienceMs while answering
 // what other threads send to this one: another program (the editor, a
 // clipboard viewer) may hold the clipboard for a moment after each change.
 bool OpenClipboardWithin(DWORD patienceMs, HWND owner = nullptr);
 
 enum : DWORD { kClipboardBriefMs = 100 };
-// With no owner window, for about a tenth of a second.
-bool OpenClipboardBriefly();
 
 // The clipboard open with no owner window, closed when the guard ends.
 struct ClipboardOpen {
@@ -48,7 +37,7 @@ struct SavedClipboard {
         HANDLE data;
     };
     std::vector<Item> items;
-    size_t bytes = 0;  // copied data, bounded when saving
+    size_t bytes = 0;  // copied data
 
     SavedClipboard() = default;
     ~SavedClipboard() { Release(); }
@@ -57,22 +46,31 @@ struct SavedClipboard {
     void Release();
 };
 
-enum : size_t { SavedClipboardLimit = 64u * 1024u * 1024u };
+// With the clipboard open: copies every format its owner put there (memory
+// blocks, bitmaps, palettes, metafiles), whatever their size. The formats
+// Windows derives from another one on its own (the other text forms of a
+// text, the other bitmap forms of a bitmap, the other metafile form) are
+// left for it to derive again. False when one of the owner's formats could
+// not be copied; the record is empty then.
+bool SaveClipboard(SavedClipboard& saved);
 
-// With the clipboard open: copies every format whose data can be copied
-// (memory blocks, bitmaps, metafiles), up to limit bytes in all; a format
-// that does not fit in what is left is skipped.
-void SaveClipboard(SavedClipboard& saved, size_t limit = SavedClipboardLimit);
-
-// With the clipboard open: empties it and puts the saved formats back. The
-// record is empty afterwards; data the clipboard refused is released.
+// With the clipboard open: empties it and puts the saved formats back, with
+// the marks for history tools. The record is empty afterwards; data the
+// clipboard refused is released.
 void RestoreClipboard(SavedClipboard& saved);
+
+// With the clipboard open and emptied by this program: the registered
+// formats that Windows' clipboard history and clipboard monitors honour, so
+// that what the program puts there is neither recorded, shown nor uploaded.
+void MarkForHistoryTools();
+bool IsHistoryMark(UINT format);
 
 // A movable block holding the text and its terminator, or null.
 HGLOBAL WideTextBlock(std::wstring_view wide);
 
 // With the clipboard open: empties it and puts the text on it as Unicode
-// text (given in Shift-JIS or as it is). False when nothing could be placed.
+// text (given in Shift-JIS or as it is), marked for history tools. False
+// when nothing could be placed.
 bool PutClipboardText(std::string_view sjis);
 bool PutClipboardWide(std::wstring_view wide);
 
@@ -82,7 +80,7 @@ bool PutClipboardWide(std::wstring_view wide);
 struct CapturedSelection {
     std::string key;    // Shift-JIS
     std::wstring tail;  // the rest of the selection
-    bool exact = true;  // false when a character has no Shift-JIS form
+    bool exact = true;  // false when a character of the key has no Shift-JIS form
 };
 
 // With the clipboard open: the Unicode text on it as a selection. False when

@@ -1,18 +1,16 @@
 #include "convert/conversion_win32.h"
 
-#include <new>
 #include <string>
 
 #include "base/app_state_win32.h"
 #include "base/open_dialogs_win32.h"
-#include "convert/clipboard_win32.h"
-#include "convert/editor_exchange_win32.h"
-#include "convert/inject_win32.h"
+#include "convert/dialog_conversion_win32.h"
+#include "convert/editor_session_win32.h"
 #include "convert/selection_key.h"
 #include "convert/text_around_win32.h"
+#include "dict/entry_store.h"
 #include "entrylist/entry_list_win32.h"
 #include "notation/notation.h"
-#include "rubydlg/ruby_thread_win32.h"
 #include "text/wintext_win32.h"
 
 namespace {
@@ -36,69 +34,6 @@ FoundEntry LookUp(const std::string& key, const NotationContext& context) {
     return found;
 }
 
-// How long to wait for the clipboard: with events, the editor or a
-// clipboard viewer may hold it a little longer than a moment; the fixed mode
-// keeps its short patience.
-DWORD ClipboardPatience(const EditorWait& wait) {
-    return wait.events ? static_cast<DWORD>(wait.timeoutMs) : kClipboardBriefMs;
-}
-
-// Pastes the dialog's output, followed by the rest of the selection, into
-// the editor and puts the clipboard back.
-void PasteOutput(const RubyJob& job) {
-    const EditorWait wait = CurrentEditorWait();
-    const DWORD patience = ClipboardPatience(wait);
-    ClipboardExchange exchange;
-    ClipboardOpen clipboard(patience);
-    if (!clipboard.ok) return;
-    SavedClipboard saved;
-    SaveClipboard(saved);
-    if (job.outputText) {
-        clipboard.Close();
-        PasteIntoEditor(job.targetWindow, job.pasteKey, ToWide(job.outputText) + job.tail, wait, true);
-        clipboard.Reopen();
-    }
-    if (clipboard.ok) RestoreClipboard(saved);
-}
-
-// The end of a request that went through the dialog, on the dialog's thread.
-void DeliverDialogResult(const RubyJob& job, int result) {
-    if (result != 0)
-        PasteOutput(job);
-    else if (job.capturedByCut)
-        InjectKey(job.targetWindow, job.undoKey, CurrentEditorWait());  // give back the cut text
-}
-
-// Hands the request to a ruby dialog thread; false when no thread runs it.
-bool OpenRubyDialog(Entry* found, const CapturedSelection& selection, const NotationContext& context,
-                    bool capturedByCut, HWND target, HWND owner) {
-    EntryStore& store = *g_app.store;
-    Entry* entry = nullptr;
-    if (found) {
-        StoreLockGuard lock(g_app.store);
-        entry = store.CopyEntry(found);
-    } else {
-        entry = store.NewEntry(g_settings.defaultFlags, selection.key.c_str(), "");
-    }
-    if (!entry) return false;
-    auto* job = new (std::nothrow) RubyJob;
-    if (!job) {
-        store.Discard(entry);
-        return false;
-    }
-    job->entry = entry;
-    job->newEntry = found ? 0 : 1;
-    job->targetWindow = target;
-    job->ownerWindow = owner;
-    job->pasteKey = g_app.shared->pasteKey;
-    job->undoKey = g_app.shared->undoKey;
-    job->capturedByCut = capturedByCut ? 1 : 0;
-    job->tail = selection.tail;
-    job->context = context;
-    job->afterDialog = DeliverDialogResult;
-    return StartRubyDialogThread(job);
-}
-
 // What the formatter knows of the key's surroundings: the text around the
 // selection, read before the capture, and the rest of the selection after
 // the key when the key was cut from it.
@@ -107,75 +42,67 @@ NotationContext SelectionContext(const TextAround& around, const CapturedSelecti
     return KeyContext(around, tail, g_settings.barWhenUnknown == 1 ? BarRule::Always : BarRule::Needed);
 }
 
-void RestoreSaved(SavedClipboard& saved, DWORD patience) {
-    ClipboardOpen clipboard(patience);
-    if (clipboard.ok) RestoreClipboard(saved);
-}
-
-struct Exchanged {
-    bool dialog = false;  // a dialog thread took over the request
+struct Request {
+    HWND target;
+    HWND owner;
+    int keyNumber;
     ConversionEnd end = ConversionEnd::Ended;
+    Entry* pasted = nullptr;  // the entry whose notation went into the editor
 };
 
-// Everything between taking and releasing the clipboard mutex.
-Exchanged ExchangeClipboard(HWND target, HWND owner, int keyNumber) {
-    ClipboardExchange exchange;
+// The steps of one request, on its session's thread.
+void RequestSteps(EditorSession& session, Request& request) {
     const SharedBlock& shared = *g_app.shared;
-    const EditorWait wait = CurrentEditorWait();
-    const DWORD patience = ClipboardPatience(wait);
-    Exchanged result;
-
-    if (keyNumber == 3 && (shared.selWordKey.vk != 0 || shared.selWordKey.modifiers != 0) &&
-        InjectKey(target, shared.selWordKey, wait) == KeyOutcome::TimedOut)
-        return result;
-
-    const TextAround around = ReadTextAround(target, TextAroundBudget(wait.timeoutMs));
-    if (FollowedByRuby(around)) {
-        result.end = ConversionEnd::AlreadyAnnotated;
-        return result;
+    if (request.keyNumber == 3 && (shared.selWordKey.vk != 0 || shared.selWordKey.modifiers != 0) &&
+        session.PressKey(shared.selWordKey) == StepEnd::GivenUp) {
+        request.end = ConversionEnd::GivenUp;
+        return;
     }
 
-    SavedClipboard saved;
-    {
-        // The capture key overwrites the clipboard: without a copy of what
-        // the user had there, nothing is sent to the editor.
-        ClipboardOpen clipboard(patience);
-        if (!clipboard.ok) return result;
-        SaveClipboard(saved);
-        EmptyClipboard();
+    // What is read from the editor window itself, without keys or the
+    // clipboard, is read here: the selection is in place, and nothing has
+    // been sent to the editor for it yet.
+    const TextAround around = ReadTextAround(request.target, TextAroundBudget(session.Wait().timeoutMs));
+    if (FollowedByRuby(around)) {
+        request.end = ConversionEnd::AlreadyAnnotated;
+        return;
+    }
+
+    // The capture key overwrites the clipboard: without a whole copy of what
+    // the user had there, nothing is sent to the editor.
+    switch (session.SaveUserClipboard()) {
+    case SaveEnd::Saved:
+        break;
+    case SaveEnd::Busy:
+        request.end = ConversionEnd::GivenUp;
+        return;
+    case SaveEnd::Incomplete:
+        request.end = ConversionEnd::ClipboardNotSaved;
+        return;
     }
 
     const bool byCut = g_settings.getKeyString == 1;
-    if (CaptureSelection(target, byCut ? shared.cutKey : shared.copyKey, wait) != KeyOutcome::Handled) {
-        // Nothing was captured; what the user had copied goes back rather
-        // than being lost with the request.
-        RestoreSaved(saved, patience);
-        return result;
-    }
+    const StepEnd captured = session.Capture(byCut ? shared.cutKey : shared.copyKey, byCut, shared.undoKey);
+    if (captured == StepEnd::GivenUp) request.end = ConversionEnd::GivenUp;
+    if (captured == StepEnd::GivenUp || captured == StepEnd::NotPosted) return;
 
-    ClipboardOpen clipboard(patience);
+    // Nothing copied, or no text among what was: the dialog opens on an empty key.
     CapturedSelection selection;
-    bool haveText = clipboard.ok && ReadClipboardSelection(g_settings.maxStringLen, selection);
+    const bool haveText = captured == StepEnd::Done && session.ReadSelection(g_settings.maxStringLen, selection);
     if (haveText && !selection.exact) {
-        if (clipboard.ok) RestoreClipboard(saved);
-        result.end = ConversionEnd::NotShiftJis;
-        return result;
+        request.end = ConversionEnd::NotShiftJis;  // a cut selection goes back
+        return;
     }
     const NotationContext context = SelectionContext(around, selection);
     FoundEntry found = haveText ? LookUp(selection.key, context) : FoundEntry{};
 
-    if (UseImmediateOutput(found.entry != nullptr, found.asksEveryTime, keyNumber, g_settings.unuseEveryTime)) {
-        clipboard.Close();
-        std::wstring text = ToWide(found.notation) + selection.tail;
-        if (PasteIntoEditor(target, shared.pasteKey, text, wait) == KeyOutcome::Handled)
-            MoveEntryRowToTop(found.entry);
-        clipboard.Reopen();
-    } else {
-        result.dialog = OpenRubyDialog(found.entry, selection, context, byCut, target, owner);
+    if (UseImmediateOutput(found.entry != nullptr, found.asksEveryTime, request.keyNumber, g_settings.unuseEveryTime)) {
+        const StepEnd pasted = session.Paste(ToWide(found.notation) + selection.tail, shared.pasteKey);
+        if (pasted == StepEnd::Done) request.pasted = found.entry;
+        if (pasted == StepEnd::GivenUp) request.end = ConversionEnd::GivenUp;
+    } else if (StartConversionDialog(found.entry, selection, context, byCut, request.target, request.owner)) {
+        session.HandOver();
     }
-
-    if (clipboard.ok) RestoreClipboard(saved);
-    return result;
 }
 
 }  // namespace
@@ -184,11 +111,29 @@ ConversionEnd RunConversionRequest(HWND target, HWND owner, int keyNumber) {
     if (!target || !owner) return ConversionEnd::Ended;
     // A request that arrives during another exchange is dropped: waiting here
     // would stall the main window while a dialog thread pastes.
-    if (g_app.idle == 0) {
+    Request request{target, owner, keyNumber};
+    if (g_app.idle == 0 ||
+        !RunEditorSession(target, owner, SessionLock::DropWhenBusy,
+                          [&request](EditorSession& session) { RequestSteps(session, request); })) {
         ClearOwnerEntry(owner);
         return ConversionEnd::Ended;
     }
-    Exchanged exchanged = ExchangeClipboard(target, owner, keyNumber);
-    if (!exchanged.dialog) ClearOwnerEntry(owner);
-    return exchanged.end;
+    if (request.pasted) MoveEntryRowToTop(request.pasted);
+    return request.end;
+}
+
+const wchar_t* ConversionNotice(ConversionEnd end) {
+    switch (end) {
+    case ConversionEnd::NotShiftJis:
+        return L"選択された文字列に Shift-JIS で表せない文字が含まれているため、変換しませんでした。";
+    case ConversionEnd::ClipboardNotSaved:
+        return L"クリップボードの内容を退避できなかったため、変換しませんでした。クリップボードはそのままです。";
+    case ConversionEnd::GivenUp:
+        return L"エディタが時間内に応答しなかったため、変換を中止しました。クリップボードの内容は元に戻します。";
+    case ConversionEnd::AlreadyAnnotated:
+        return L"選択された文字列の直後にルビ（《》）があるため、変換しませんでした。";
+    case ConversionEnd::Ended:
+        break;
+    }
+    return nullptr;
 }

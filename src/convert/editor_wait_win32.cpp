@@ -23,6 +23,11 @@ void PauseAnsweringSent(DWORD ms) {
         PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
+void SleepAnsweringSent(DWORD ms) {
+    const DWORD start = GetTickCount();
+    while (DWORD left = TimeLeft(start, static_cast<int>(ms))) PauseAnsweringSent(left);
+}
+
 KeyTakenMark ArmKeyTakenMark(HWND window) {
     KeyTakenMark mark{window, false};
     RECT client{};

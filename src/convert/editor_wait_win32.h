@@ -20,7 +20,10 @@ DWORD TimeLeft(DWORD start, int timeoutMs);
 
 // Waits up to ms while answering the messages other threads send to this one:
 // the editor may be waiting for this thread to render clipboard data.
+// Returns early once something was answered.
 void PauseAnsweringSent(DWORD ms);
+// The whole of ms, answering meanwhile.
+void SleepAnsweringSent(DWORD ms);
 
 // The editor's thread takes posted messages (a key and the characters its
 // translation posts) before it paints. A dot of the window invalidated after

@@ -24,15 +24,19 @@ inline KeyStateTable InjectedKeyState(uint8_t vk, uint8_t modifiers) {
     return t;
 }
 
+// The keys whose state the program's injections change: the three
+// modifiers and their left and right forms.
+inline constexpr uint8_t kModifierKeys[] = {VkShiftKey, VkControlKey, VkMenuKey, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5};
+
 // The table put back once the key has been handled: the editor's table from
-// before the injection with the injected key and every Shift, Ctrl and Alt
-// entry released, so that the next key the user types arrives on its own and
-// not as part of a shortcut. Toggle bits (Caps Lock and the like) stay.
-inline KeyStateTable ReleasedKeyState(const KeyStateTable& before, uint8_t vk) {
+// before the injection, with the injected key and every Shift, Ctrl and Alt
+// entry as the user holds them now (held: the keyboard's own state), so that
+// the next key the user types arrives with the user's modifiers and not as
+// part of a shortcut. Toggle bits (Caps Lock and the like) stay.
+inline KeyStateTable ReleasedKeyState(const KeyStateTable& before, uint8_t vk, const KeyStateTable& held = {}) {
     KeyStateTable t = before;
-    static constexpr uint8_t kModifierKeys[] = {VkShiftKey, VkControlKey, VkMenuKey, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5};
-    for (uint8_t key : kModifierKeys) t[key] &= 0x7F;
-    t[vk] &= 0x7F;
+    for (uint8_t key : kModifierKeys) t[key] = static_cast<uint8_t>((t[key] & 0x7F) | (held[key] & 0x80));
+    t[vk] = static_cast<uint8_t>((t[vk] & 0x7F) | (held[vk] & 0x80));
     return t;
 }
 

@@ -57,6 +57,7 @@ DWORD WINAPI HookThreadMain(void* param) {
     if (!hook) return 1;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
     UnhookWindowsHookEx(hook);
+    ReleaseHeldKeys();  // what the user typed is not lost with the hook
     return 0;
 }
 

@@ -38,6 +38,7 @@ void MaskModifierTap() {
     for (INPUT& input : inputs) {
         input.type = INPUT_KEYBOARD;
         input.ki.wVk = kUnassignedKey;
+        input.ki.dwExtraInfo = kOwnInputMark;
     }
     inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, inputs, sizeof(INPUT));
@@ -134,11 +135,29 @@ bool SwallowKey(WPARAM message, const KBDLLHOOKSTRUCT& event) {
     }
 }
 
+// Decides one key event; true keeps it from the system.
+bool TakeKey(WPARAM message, const KBDLLHOOKSTRUCT& event) {
+    if (event.dwExtraInfo == kOwnInputMark) return false;
+    if (event.dwExtraInfo == kReplayedInputMark) return SwallowKey(message, event);
+    // Keys kept for a conversion that has just ended go first, this one
+    // after them, whatever it is.
+    const bool converting = EditorConverting();
+    if (KeysHeldBack() && !converting) {
+        HoldBackKey(event);
+        return true;
+    }
+    // A conversion key starts a request, or is ignored while one runs.
+    if (SwallowKey(message, event)) return true;
+    if (!converting) return false;
+    HoldBackKey(event);
+    return true;
+}
+
 }  // namespace
 
 void ResetSwallowedKeys() { std::memset(g_swallowed, 0, sizeof g_swallowed); }
 
 LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && SwallowKey(wParam, *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam))) return 1;
+    if (code == HC_ACTION && TakeKey(wParam, *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam))) return 1;
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

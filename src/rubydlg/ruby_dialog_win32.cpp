@@ -387,7 +387,6 @@ void Close(HWND dialog, RubyJob& job, int exitCode, const char* changedKey = nul
     DestroyWindow(dialog);
     PostQuitMessage(exitCode);
     UnregisterDialog(dialog);
-    ClearOwnerEntry(job.ownerWindow);
 }
 
 void OnOk(HWND dialog, RubyJob& job) {

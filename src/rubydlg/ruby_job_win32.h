@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <string>
 
 #include "dict/entry_store.h"
 #include "hook/key_combo.h"
@@ -17,7 +16,7 @@ enum : int { RubyJobTextSize = 201, RubyJobOutputStart = 461 };
 struct RubyJob {
     Entry* entry = nullptr;        // a NewEntry or CopyEntry, never a stored entry
     HWND targetWindow = nullptr;   // receives injected keys; null in entry mode
-    HWND ownerWindow = nullptr;    // owns the dialog; its owner-table entry is cleared at close
+    HWND ownerWindow = nullptr;    // owns the dialog; its owner-table entry is cleared once the paste is done
     KeyCombo pasteKey{};
     KeyCombo undoKey{};
     int32_t newEntry = 0;          // 1 when the key was not in the dictionary
@@ -31,11 +30,6 @@ struct RubyJob {
     int32_t outputCapacity = 0;
     WNDPROC savedEditProc = nullptr;
     int32_t cutCount = 0;
-    int32_t capturedByCut = 0;     // 1 when the selection was cut: a cancel undoes it
-    std::wstring tail;             // the selection after the key, pasted back after the output
     NotationContext context;       // the text around the selection, as far as it was read
     int32_t barChoice = -1;        // the dialog's ｜ box: -1 as the context says, 0 without, 1 with
-    // Called on the dialog's thread once the dialog has closed, with its
-    // result (1 after OK); the conversion request pastes from here.
-    void (*afterDialog)(const RubyJob& job, int result) = nullptr;
 };

@@ -1,26 +1,14 @@
 #include "rubydlg/ruby_thread_win32.h"
 
-#include <process.h>
-
 #include <cstdlib>
 #include <cstring>
 
 #include "base/app_state_win32.h"
-#include "base/open_dialogs_win32.h"
 #include "dict/entry_store.h"
 #include "res/ruby_dialog_ids.h"
 #include "rubydlg/ruby_dialog_win32.h"
 
 namespace {
-
-unsigned __stdcall RubyDialogThread(void* parameter) {
-    auto* job = static_cast<RubyJob*>(parameter);
-    const int result = RunRubyDialog(job->ownerWindow, job);
-    if (job->afterDialog) job->afterDialog(*job, result);
-    std::free(job->outputText);
-    delete job;
-    return 0;
-}
 
 // A loop nested in the main window procedure can take the quit message that
 // the main window posted while it was being destroyed; the outer loop must
@@ -36,17 +24,6 @@ void RunMainThreadDialog(RubyJob& job) {
 }
 
 }  // namespace
-
-bool StartRubyDialogThread(RubyJob* job) {
-    uintptr_t thread = _beginthreadex(nullptr, 0, RubyDialogThread, job, 0, nullptr);
-    if (thread == 0) {
-        g_app.store->Discard(job->entry);
-        delete job;
-        return false;
-    }
-    CloseHandle(reinterpret_cast<HANDLE>(thread));
-    return true;
-}
 
 int RunRubyDialog(HWND owner, RubyJob* job) {
     std::strncpy(job->keyText, job->entry->key, RubyJobTextSize - 1);
@@ -74,12 +51,11 @@ int RunRubyDialog(HWND owner, RubyJob* job) {
     } else {
         // Without a window nothing would ever end the loop: the request ends
         // here as a cancel: the entry the dialog would have stored or freed
-        // is freed now, and the editor is released for further requests.
+        // is freed now.
         g_app.store->Discard(job->entry);
         job->entry = nullptr;
         std::free(job->outputText);
         job->outputText = nullptr;
-        if (job->ownerWindow) ClearOwnerEntry(job->ownerWindow);
         msg.wParam = 0;
     }
     TlsSetValue(g_app.tlsSlot, previous);

@@ -1,5 +1,5 @@
-// Ruby dialogs: the threads that run them for conversion requests, the
-// dialog's own message loop, and the main window's Add and Change commands.
+// Ruby dialogs: the dialog's own message loop, which a conversion's dialog
+// thread and the main window's Add and Change commands run.
 #pragma once
 
 #include <windows.h>
@@ -7,13 +7,6 @@
 #include "rubydlg/ruby_job_win32.h"
 
 struct Entry;
-
-// Starts a thread that runs the job's dialog and then hands its result to the
-// job's afterDialog (the conversion request's paste, or after a cancel of a
-// cut capture its undo key). The thread owns the job from then on and frees it. When no thread can be started the job's entry is
-// discarded and the job freed here; false tells the caller so (the caller
-// still clears its owner-table entry).
-bool StartRubyDialogThread(RubyJob* job);
 
 // Runs dialog 103 for the job on the calling thread with a message loop of its
 // own; returns 1 after OK, 0 after cancel. The output text is allocated here

@@ -113,6 +113,14 @@ TEST(InjectPlan, ReleasedStateKeepsOnlyWhatTheUserHad) {
     EXPECT_EQ(after[0x11], 0x01);
     // From the injected table nothing survives.
     EXPECT_TRUE(PressedKeys(ReleasedKeyState(InjectedKeyState(0x31, KeyModAlt | KeyModShift), 0x31)).empty());
+    // What the user holds on the keyboard now stays held: a Shift still
+    // down after the conversion key, not a Ctrl the injection pressed.
+    KeyStateTable held{};
+    held[0x10] = 0x80;
+    held[0xA0] = 0x80;  // left Shift
+    held[0x42] = 0x80;  // a key the release does not touch
+    EXPECT_EQ(PressedKeys(ReleasedKeyState(InjectedKeyState(0x56, KeyModCtrl), 0x56, held)),
+              (std::vector<int>{0x10, 0xA0}));
 }
 
 TEST(InjectPlan, KeyDownParameter) {

@@ -122,7 +122,7 @@ ratio() {  # ratio "A..." "B...": median(A) / median(B) as 0.xx
     b=$(median_of $2)
     [ -n "$a" ] && [ -n "$b" ] && [ "$b" -gt 0 ] && awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", a / b }'
 }
-echo "figure: event / fixed median, immediate output: $(ratio "${IMMEDIATE[1]}" "${IMMEDIATE[0]}") (goal: at most 0.35, event median at most 100 ms)"
+echo "figure: event / fixed median, immediate output: $(ratio "${IMMEDIATE[1]}" "${IMMEDIATE[0]}") (goal: at most 0.2, event median at most 30 ms)"
 echo "figure: event / fixed median, dialog paste: $(ratio "${DIALOG[1]}" "${DIALOG[0]}")"
 
 # One busy editor per delay and mode. A conversion is right when the text

@@ -1,10 +1,12 @@
 // The pixels of a bitmap as a clipboard reader sees them: 32-bit values, top
-// row first. Shared by the probe and the window tests.
+// row first, and a large picture as a scanner leaves it. Shared by the probe
+// and the window tests.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 inline BITMAPINFO TopDown32BitInfo(LONG width, LONG height) {
@@ -28,4 +30,15 @@ inline std::vector<uint32_t> BitmapPixels32(HBITMAP bitmap, BITMAP& bm) {
     GetDIBits(screen, bitmap, 0, static_cast<UINT>(bm.bmHeight), pixels.data(), &info, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
     return pixels;
+}
+
+// A packed 32-bit device-independent bitmap (header, then pixels of a
+// pattern), as CF_DIB holds it.
+inline std::vector<BYTE> PatternDib(LONG width, LONG height) {
+    std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    BITMAPINFO info = TopDown32BitInfo(width, height);
+    info.bmiHeader.biHeight = height;
+    std::memcpy(dib.data(), &info.bmiHeader, sizeof info.bmiHeader);
+    for (size_t i = sizeof(BITMAPINFOHEADER); i < dib.size(); ++i) dib[i] = static_cast<BYTE>((i * 2654435761u) >> 24);
+    return dib;
 }

@@ -84,9 +84,23 @@ std::wstring FormatName(UINT format) {
     return L"format-" + std::to_wstring(format);
 }
 
-// One line per format: number, name, data size and a hash of the data.
+// The marks the program puts beside its own clipboard writes for history
+// tools: not part of the content.
+bool IsHistoryMark(UINT format) {
+    static const wchar_t* const marks[] = {L"ExcludeClipboardContentFromMonitorProcessing",
+                                           L"CanIncludeInClipboardHistory", L"CanUploadToCloudClipboard"};
+    wchar_t name[64] = L"";
+    if (GetClipboardFormatNameW(format, name, 64) <= 0) return false;
+    for (const wchar_t* mark : marks)
+        if (lstrcmpiW(name, mark) == 0) return true;
+    return false;
+}
+
+// One line per format of the content: number, name, data size and a hash of
+// the data.
 void DumpFormats() {
     for (UINT format = EnumClipboardFormats(0); format; format = EnumClipboardFormats(format)) {
+        if (IsHistoryMark(format)) continue;
         HANDLE data = GetClipboardData(format);
         size_t size = 0;
         uint64_t hash = 0;
@@ -143,14 +157,22 @@ std::string GarbageBytes(const std::wstring& kind) {
 
 int ClipboardCommand(const std::wstring& name, const Args& args) {
     if (name != L"clip-set-multi" && name != L"clip-set-text" && name != L"clip-text" && name != L"clip-dump" &&
-        name != L"clip-empty" && name != L"clip-garbage")
+        name != L"clip-empty" && name != L"clip-garbage" && name != L"clip-marks" && name != L"clip-set-dib")
         return -1;
-    if ((name == L"clip-set-text" || name == L"clip-garbage") && args.empty()) return ProbeUsage;
+    if ((name == L"clip-set-text" || name == L"clip-garbage" || name == L"clip-set-dib") && args.empty())
+        return ProbeUsage;
     ClipboardSession session;
     if (!session.ok) return ProbeNo;
 
     if (name == L"clip-dump") {
         DumpFormats();
+        return ProbeOk;
+    }
+    if (name == L"clip-marks") {
+        int marks = 0;
+        for (UINT format = EnumClipboardFormats(0); format; format = EnumClipboardFormats(format))
+            marks += IsHistoryMark(format) ? 1 : 0;
+        PrintLine(std::to_wstring(marks));
         return ProbeOk;
     }
     if (name == L"clip-text") {
@@ -164,6 +186,15 @@ int ClipboardCommand(const std::wstring& name, const Args& args) {
     if (!EmptyClipboard()) return ProbeNo;
     if (name == L"clip-empty") return ProbeOk;
     if (name == L"clip-set-text") return SetText(args[0]) ? ProbeOk : ProbeNo;
+    if (name == L"clip-set-dib") {
+        // A 32-bit picture of about that many megabytes, as a scanner leaves it.
+        long megabytes = 0;
+        if (!ParseInt(args[0], megabytes) || megabytes <= 0) return ProbeUsage;
+        const LONG width = 2048;
+        std::vector<BYTE> dib = PatternDib(width, static_cast<LONG>(megabytes * 1024 * 1024 / (width * 4)));
+        HGLOBAL block = BlockOf(dib.data(), dib.size());
+        return block && SetClipboardData(CF_DIB, block) ? ProbeOk : ProbeNo;
+    }
     if (name == L"clip-garbage") {
         std::string bytes = GarbageBytes(args[0]);
         return SetClipboardData(CF_TEXT, BlockOf(bytes.c_str(), bytes.size() + 1)) ? ProbeOk : ProbeNo;

@@ -31,7 +31,8 @@ HWND PickNotepad(const Args& args, size_t index) {
     return all.empty() ? nullptr : all.front();
 }
 
-// Notepad's edit control, or Wordpad's rich edit control.
+// The text control of notepad (or of any window holding an edit control,
+// Wordpad's rich edit control among them).
 HWND NotepadEdit(HWND notepad) {
     if (!notepad) return nullptr;
     for (const wchar_t* cls : {L"Edit", L"RICHEDIT50W", L"RichEdit20W"})

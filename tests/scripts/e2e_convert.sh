@@ -3,8 +3,8 @@
 # output, the ruby dialog (OK, Cancel, key 2, every-time entries, an empty
 # selection), selections over a line end and outside Shift-JIS, cut capture
 # with undo, garbage on the clipboard, the fixed waits of WaitForEditor 0,
-# two dialogs at once and the program's end, a second start, and the time an
-# immediate conversion takes.
+# conversions beside a clipboard history tool, two dialogs at once and the
+# program's end, a second start, and the time an immediate conversion takes.
 set -u
 : "${YOMIX_ROOT:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 # shellcheck source=tests/scripts/lib/e2e.sh
@@ -294,6 +294,46 @@ stored_word_round_trip "$NP" "fixed waits: "
 timed_conversions "$NP" "WaitForEditor 0, KeyDownWait 100"
 dialog_over_line_end "$NP" 漢字 次の行 かんじ "fixed waits: "
 e2e_check "fixed waits: command 40003 ends the program" e2e_stop_yomix
+e2e_stop_notepads
+
+echo "== beside a clipboard history tool"
+# A tool of its own process that reads every clipboard update and keeps the
+# clipboard open 50 ms each time, whatever the marks say; then one that
+# honours them, whose history must hold the editor's copies only.
+history_round() {  # history_round NOTEPAD LABEL: three conversions, each checked
+    local np=$1 label=$2 before right=0
+    for _ in 1 2 3; do
+        probe clip-set-multi
+        before=$(probe clip-dump)
+        convert "$np" 今日は漢字の日 3 5 F12
+        probe wait-text 今日は漢字《かんじ》の日 10 "$np" >/dev/null
+        if [ "$(probe text "$np")" = 今日は漢字《かんじ》の日 ] && clipboard_back "$before" &&
+            [ -z "$(probe windows "$RUBY_DIALOG")" ] && [ "$(probe keystate "$np")" = none ]; then
+            right=$((right + 1))
+        fi
+    done
+    e2e_expect "$label: converted, the clipboard back, no dialog, nothing pressed" 3/3 "$right/3"
+}
+e2e_run_dir convert-history
+HISTORY=$E2E_DIR
+e2e_write_ini "$HISTORY" "$TITLE_INI" MatchType=2 KeyDownWait=100
+e2e_write_data "$HISTORY" $'0\t漢字\tかんじ'
+e2e_start_yomix "$HISTORY" || exit 1
+e2e_start_notepad || exit 1
+NP=$E2E_NOTEPAD
+for mode in ignore-marks honour-marks; do
+    yx_wine_bg "$E2E_LANG" "$HISTORY/history-$mode.log" "$E2E_PROBE" clip-history 50 120 "$mode"
+    tool=$YX_BG_PID
+    e2e_until 150 0.2 grep -q '^ready' "$HISTORY/history-$mode.log"
+    history_round "$NP" "history tool that reads every update ($mode)"
+    yx_wine_stop "$tool"
+done
+e2e_expect "the tool that honours the marks recorded the editor's copies and the user's content only" \
+    "3 3 0" "$(tr -d '\r' <"$HISTORY/history-honour-marks.log" | awk '
+        /^entry 漢字$/ { copies++ } /^entry 元のクリップボード/ { users++ } /^entry / && !/^entry (漢字$|元のクリップボード|二行目)/ { others++ }
+        END { print copies + 0, users + 0, others + 0 }')"
+e2e_check "the user's clipboard carries the marks once it is back" test "$(probe clip-marks)" = 3
+e2e_check "command 40003 ends the program beside the tool" e2e_stop_yomix
 e2e_stop_notepads
 
 echo "== two dialogs at once, then the program ends"

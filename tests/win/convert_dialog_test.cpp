@@ -20,37 +20,6 @@ namespace {
 const char kKanji[] = "\x8A\xBF\x8E\x9A";                 // 漢字
 const char kKanjiReading[] = "\x82\xA9\x82\xF1\x82\xB6";  // かんじ
 
-struct DialogSearch {
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindOwnDialog(HWND window, LPARAM param) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    wchar_t cls[16] = L"";
-    GetClassNameW(window, cls, 16);
-    wchar_t title[32] = L"";
-    GetWindowTextW(window, title, 32);
-    std::wstring text = title;
-    bool rubyDialog = text.size() > 2 && text.compare(text.size() - 2, 2, L"入力") == 0;
-    if (pid == GetCurrentProcessId() && lstrcmpW(cls, L"#32770") == 0 && IsWindowVisible(window) && rubyDialog) {
-        reinterpret_cast<DialogSearch*>(param)->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The visible ruby dialog of this process ("…入力"), waited for.
-HWND WaitForRubyDialog() {
-    for (int i = 0; i < 500; ++i) {
-        DialogSearch search;
-        EnumWindows(FindOwnDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        Sleep(10);
-    }
-    return nullptr;
-}
-
 bool WaitUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 500; ++i) {
         if (done()) return true;
@@ -134,7 +103,7 @@ TEST_F(ConversionDialog, OkPastesTheOutputAndPutsTheClipboardBack) {
     EXPECT_EQ(editor.Pasted(), L"漢字《かんじ》\r\n二行目");
     ExpectRequestEnded();
     EXPECT_EQ(VirtualKeys(editor), (std::vector<WPARAM>{'C', 'V'}));
-    EXPECT_TRUE(SnapshotClipboard() == before);
+    EXPECT_TRUE(UserClipboardBack(before));
     // OK stored the copy back over the entry, direct output now off.
     Entry* stored = g_app.store->Find(kKanji, false);
     ASSERT_NE(stored, nullptr);
@@ -156,6 +125,44 @@ TEST_F(ConversionDialog, CancelAfterACutGivesTheTextBackOnce) {
     Sleep(200);  // a second undo would have arrived by now
     EXPECT_EQ(VirtualKeys(editor), (std::vector<WPARAM>{'X', 'Z'}));
     EXPECT_EQ(editor.Pasted(), L"");
+}
+
+// Without a dialog the request ends as after a cancel: the cut text comes
+// back and the editor takes requests again.
+TEST_F(ConversionDialog, DialogThatCannotBeCreatedEndsAsACancel) {
+    g_app.instance = GetModuleHandleW(L"kernel32.dll");  // no dialog template there
+    g_settings.getKeyString = 1;
+    editor.SetDocument(L"今日は", L"明日", L"の日");
+    RunConversionRequest(editor.window(), editor.window(), 1);
+    ExpectRequestEnded();
+    EXPECT_EQ(VirtualKeys(editor), (std::vector<WPARAM>{'X', 'Z'}));
+    EXPECT_EQ(editor.Text(), L"今日は明日の日");
+    EXPECT_EQ(FindRubyDialog(), nullptr);
+}
+
+// The dialog's paste is given up like any step: nothing of the user's is
+// pasted when the late key comes, and the main window hears of it for its
+// notice.
+TEST_F(ConversionDialog, PasteGivenUpAfterOkTellsTheMainWindow) {
+    HWND receiver = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    g_app.mainWindow = receiver;
+    g_settings.editorTimeout = 300;
+    editor.SetModes({.keyDelay = 700, .delayedKey = 'V'});
+    editor.SetDocument(L"今日は", L"漢字", L"の日");
+    PutSeveralFormats();
+    std::vector<ClipboardFormatData> before = SnapshotClipboard();
+    RunConversionRequest(editor.window(), editor.window(), 2);
+    HWND dialog = WaitForRubyDialog();
+    ASSERT_NE(dialog, nullptr);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    MSG notice{};
+    EXPECT_TRUE(WaitUntil([&] { return PeekMessageW(&notice, receiver, MsgConversionNotice, MsgConversionNotice, PM_REMOVE) != FALSE; }));
+    EXPECT_EQ(static_cast<ConversionEnd>(notice.wParam), ConversionEnd::GivenUp);
+    ExpectRequestEnded();
+    EXPECT_EQ(editor.Text(), L"今日は漢字の日");
+    EXPECT_TRUE(UserClipboardBack(before));
+    EXPECT_TRUE(NothingPressed(editor));
+    DestroyWindow(receiver);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Key injection, the clipboard exchanges and the conversion request, driven
-// against an editor stand-in on a thread of its own.
+// Key injection, the clipboard exchanges, the editor session and the
+// conversion request, driven against an editor stand-in on a thread of its
+// own.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,10 +11,9 @@
 
 #include "convert/clipboard_win32.h"
 #include "convert/conversion_win32.h"
+#include "convert/editor_session_win32.h"
 #include "convert/editor_wait_win32.h"
 #include "convert/inject_win32.h"
-#include "rubydlg/ruby_thread_win32.h"
-#include "convert/selection_key.h"
 #include "convert_test_support.h"
 #include "text/wintext_win32.h"
 
@@ -29,14 +29,16 @@ struct OwnWindow {
     ~OwnWindow() { DestroyWindow(window); }
 };
 
-TEST(InjectKey, WindowOfTheCallingThreadIsServedWithoutAttaching) {
+TEST(InjectedKey, WindowOfTheCallingThreadIsServedWithoutAttaching) {
     OwnWindow own;
     MSG stale;
     while (PeekMessageW(&stale, own.window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
     }
-    // Attaching a thread to itself fails, so a handled key shows none was
-    // tried; nor was the key waited for, which would never have come.
-    ASSERT_EQ(InjectKey(own.window, {'V', KeyModCtrl}, EditorWait{}), KeyOutcome::Handled);
+    // Attaching a thread to itself fails, so a posted key shows none was
+    // tried; nor is the key waited for, which would never come.
+    InjectedKey key;
+    ASSERT_TRUE(key.Post(own.window, {'V', KeyModCtrl}));
+    EXPECT_TRUE(key.Taken());
     MSG msg{};
     ASSERT_TRUE(PeekMessageW(&msg, own.window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
     EXPECT_EQ(msg.wParam, static_cast<WPARAM>('V'));
@@ -49,70 +51,88 @@ TEST(InjectKey, WindowOfTheCallingThreadIsServedWithoutAttaching) {
     SetKeyboardState(released);
 }
 
-TEST(InjectKey, EditorOfAnotherThreadSeesTheCombinationThenReleasedKeys) {
-    for (bool events : {true, false}) {
-    FakeEditor editor;
-    const EditorWait wait{events, 20, 2000};
-    ASSERT_EQ(InjectKey(editor.window(), {'V', KeyModCtrl}, wait), KeyOutcome::Handled);
-    ASSERT_EQ(InjectKey(editor.window(), {'1', KeyModAlt}, wait), KeyOutcome::Handled);
-    std::vector<SeenKey> keys = editor.Keys();
-    ASSERT_EQ(keys.size(), 2u);
-    EXPECT_EQ(keys[0].vk, static_cast<WPARAM>('V'));
-    EXPECT_EQ(keys[0].lParam, 1);
-    EXPECT_TRUE(keys[0].ctrl && keys[0].key);
-    EXPECT_FALSE(keys[0].shift || keys[0].alt);
-    EXPECT_EQ(keys[1].vk, static_cast<WPARAM>('1'));
-    EXPECT_EQ(keys[1].lParam, 0x20000001);
-    EXPECT_TRUE(keys[1].alt && keys[1].key);
-    EXPECT_FALSE(keys[1].ctrl || keys[1].shift);
-    // What the user types next must not arrive as a shortcut.
-    SeenKey after = editor.KeyStateNow('1');
-    EXPECT_FALSE(after.ctrl || after.alt || after.shift || after.key);
+// Presses keys in a session of their own; the result of each.
+std::vector<StepEnd> PressKeys(HWND target, const std::vector<KeyCombo>& keys) {
+    std::vector<StepEnd> ends;
+    RunEditorSession(target, nullptr, SessionLock::Wait, [&](EditorSession& session) {
+        for (KeyCombo key : keys) ends.push_back(session.PressKey(key));
+    });
+    return ends;
+}
+
+TEST(EditorSessionKeys, EditorOfAnotherThreadSeesTheCombinationThenReleasedKeys) {
+    AppStateScope scope;
+    for (int mode : {1, 0}) {
+        g_settings.waitForEditor = mode;
+        FakeEditor editor;
+        EXPECT_EQ(PressKeys(editor.window(), {{'V', KeyModCtrl}, {'1', KeyModAlt}}),
+                  (std::vector<StepEnd>{StepEnd::Done, StepEnd::Done}));
+        std::vector<SeenKey> keys = editor.Keys();
+        ASSERT_EQ(keys.size(), 2u);
+        EXPECT_EQ(keys[0].vk, static_cast<WPARAM>('V'));
+        EXPECT_EQ(keys[0].lParam, 1);
+        EXPECT_TRUE(keys[0].ctrl && keys[0].key);
+        EXPECT_FALSE(keys[0].shift || keys[0].alt);
+        EXPECT_EQ(keys[1].vk, static_cast<WPARAM>('1'));
+        EXPECT_EQ(keys[1].lParam, 0x20000001);
+        EXPECT_TRUE(keys[1].alt && keys[1].key);
+        EXPECT_FALSE(keys[1].ctrl || keys[1].shift);
+        // What the user types next must not arrive as a shortcut.
+        SeenKey after = editor.KeyStateNow('1');
+        EXPECT_FALSE(after.ctrl || after.alt || after.shift || after.key);
     }
 }
 
 // A busy editor takes each key late; the state stays until it has, in both
 // modes, and a key it takes only after the time-out still comes with its
 // modifiers and leaves nothing pressed.
-TEST(InjectKey, KeyStateStaysUntilABusyEditorHasTakenTheKey) {
+TEST(EditorSessionKeys, KeyStateStaysUntilABusyEditorHasTakenTheKey) {
+    AppStateScope scope;
     const struct {
-        bool events;
+        int waitForEditor;
         DWORD delay;
         int timeout;
-        KeyOutcome outcome;
+        StepEnd end;
     } cases[] = {
-        {true, 150, 2000, KeyOutcome::Handled},
-        {false, 150, 2000, KeyOutcome::Handled},
-        {true, 500, 150, KeyOutcome::TimedOut},
+        {1, 150, 2000, StepEnd::Done},
+        {0, 150, 2000, StepEnd::Done},
+        {1, 500, 150, StepEnd::GivenUp},
+        {0, 500, 150, StepEnd::GivenUp},
     };
     FakeEditor editor(true);
     for (const auto& c : cases) {
+        const std::string name = "delay " + std::to_string(c.delay) + ", WaitForEditor " + std::to_string(c.waitForEditor);
         editor.Forget();
         editor.SetKeyDelay(c.delay);
-        EXPECT_EQ(InjectKey(editor.window(), {'Z', KeyModCtrl}, EditorWait{c.events, 0, c.timeout}), c.outcome)
-            << c.delay;
-        ASSERT_TRUE(editor.Keys().size() == 1 || c.outcome == KeyOutcome::TimedOut);
-        for (int i = 0; i < 300 && editor.Keys().empty(); ++i) Sleep(10);
+        g_settings.waitForEditor = c.waitForEditor;
+        g_settings.editorTimeout = c.timeout;
+        EXPECT_EQ(PressKeys(editor.window(), {{'Z', KeyModCtrl}}), std::vector<StepEnd>{c.end}) << name;
+        // A session that gave up ends once the late key has been taken.
+        WaitForSessionEnd();
         std::vector<SeenKey> keys = editor.Keys();
-        ASSERT_EQ(keys.size(), 1u) << c.delay;
-        EXPECT_TRUE(keys[0].ctrl && keys[0].key) << c.delay;
-        SeenKey after{};
-        for (int i = 0; i < 300; ++i) {
-            after = editor.KeyStateNow('Z');
-            if (!after.ctrl && !after.key) break;
-            Sleep(10);
-        }
-        EXPECT_FALSE(after.ctrl || after.alt || after.shift || after.key) << c.delay;
+        ASSERT_EQ(keys.size(), 1u) << name;
+        EXPECT_TRUE(keys[0].ctrl && keys[0].key) << name;
+        SeenKey after = editor.KeyStateNow('Z');
+        EXPECT_FALSE(after.ctrl || after.alt || after.shift || after.key) << name;
     }
 }
 
-TEST(InjectKey, TargetThatCannotBeAttachedGetsNothingAndCostsNoWait) {
+TEST(EditorSessionKeys, TargetThatCannotBeAttachedGetsNothingAndCostsNoWait) {
+    AppStateScope scope;
     HWND gone = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     DestroyWindow(gone);
+    g_settings.waitForEditor = 0;
+    g_settings.keyDownWait = 1000;
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(InjectKey(gone, {'C', KeyModCtrl}, EditorWait{false, 3000, 3000}), KeyOutcome::NotPosted);
-    // The wait would have taken six seconds.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(PressKeys(gone, {{'C', KeyModCtrl}}), std::vector<StepEnd>{StepEnd::NotPosted});
+    // The fixed waits would have taken two seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
+}
+
+bool HasHistoryMarks() {
+    int marks = 0;
+    for (const ClipboardFormatData& f : SnapshotClipboard()) marks += IsHistoryMark(f.format) ? 1 : 0;
+    return marks == 3;
 }
 
 TEST(Clipboard, EveryFormatComesBackUnchanged) {
@@ -123,26 +143,31 @@ TEST(Clipboard, EveryFormatComesBackUnchanged) {
         ClipboardOpen clipboard;
         ASSERT_TRUE(clipboard.ok);
         SavedClipboard saved;
-        SaveClipboard(saved);
-        EXPECT_GE(saved.items.size(), 5u);
+        ASSERT_TRUE(SaveClipboard(saved));
+        // The text, the registered format, the bitmap and the metafile: what
+        // the system derives from them (other text forms, the bitmap's DIBs,
+        // the old-style metafile) it derives again.
+        EXPECT_EQ(saved.items.size(), 4u + (IsClipboardFormatAvailable(CF_LOCALE) ? 1u : 0u));
         ASSERT_TRUE(PutClipboardText(kKanji));
         RestoreClipboard(saved);
         EXPECT_TRUE(saved.items.empty());
     }
-    std::vector<ClipboardFormatData> after = SnapshotClipboard();
+    std::vector<ClipboardFormatData> after = UserContent(SnapshotClipboard());
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(after[i].format, before[i].format) << i;
         EXPECT_TRUE(after[i].bytes == before[i].bytes) << "format " << before[i].format;
         EXPECT_FALSE(before[i].bytes.empty() && before[i].format != CF_PALETTE) << "format " << before[i].format;
     }
+    // Put back for the user, not as news for their clipboard history.
+    EXPECT_TRUE(HasHistoryMarks());
 }
 
 TEST(Clipboard, EmptyClipboardStaysEmpty) {
     ASSERT_TRUE(OpenClipboardPatiently());
     EmptyClipboard();
     SavedClipboard saved;
-    SaveClipboard(saved);
+    EXPECT_TRUE(SaveClipboard(saved));
     EXPECT_TRUE(saved.items.empty());
     ASSERT_TRUE(PutClipboardText(kKanji));
     RestoreClipboard(saved);
@@ -150,28 +175,63 @@ TEST(Clipboard, EmptyClipboardStaysEmpty) {
     CloseClipboard();
 }
 
-TEST(Clipboard, SavedDataIsBounded) {
-    ASSERT_TRUE(OpenClipboardPatiently());
-    EmptyClipboard();
-    std::vector<BYTE> big(600, 0xA5), small(100, 0x5A);
-    UINT first = RegisterClipboardFormatW(L"YomixConvertTestFirst");
-    UINT second = RegisterClipboardFormatW(L"YomixConvertTestSecond");
-    UINT third = RegisterClipboardFormatW(L"YomixConvertTestThird");
-    PutBlock(first, big.data(), big.size());
-    PutBlock(second, big.data(), big.size());
-    PutBlock(third, small.data(), small.size());
-    SavedClipboard saved;
-    SaveClipboard(saved, 1000);
-    // The second block no longer fits; the smaller third one still does.
-    ASSERT_EQ(saved.items.size(), 2u);
-    EXPECT_EQ(saved.items[0].format, first);
-    EXPECT_EQ(saved.items[1].format, third);
-    EXPECT_LE(saved.bytes, 1000u);
-    RestoreClipboard(saved);
-    EXPECT_TRUE(IsClipboardFormatAvailable(first));
-    EXPECT_FALSE(IsClipboardFormatAvailable(second));
-    EXPECT_TRUE(IsClipboardFormatAvailable(third));
-    CloseClipboard();
+// Of a family of formats the system converts into each other, the first
+// the clipboard lists is the owner's; a member placed alone is kept as it is.
+TEST(Clipboard, FormatsTheSystemDerivesAreLeftToIt) {
+    struct Case {
+        const char* name;
+        void (*put)();
+        std::vector<UINT> kept;
+    } cases[] = {
+        {"text", [] { PutBlock(CF_UNICODETEXT, L"abc", 8); }, {CF_UNICODETEXT}},
+        {"ANSI text", [] { PutBlock(CF_TEXT, "abc", 4); }, {CF_TEXT}},
+        {"old-style metafile alone",
+         [] {
+             HDC dc = CreateMetaFileW(nullptr);
+             Rectangle(dc, 2, 2, 9, 12);
+             METAFILEPICT pict{MM_ANISOTROPIC, 500, 300, CloseMetaFile(dc)};
+             PutBlock(CF_METAFILEPICT, &pict, sizeof pict);
+         },
+         {CF_METAFILEPICT}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(OpenClipboardPatiently());
+        EmptyClipboard();
+        c.put();
+        CloseClipboard();  // the derived formats appear when the clipboard closes
+        std::vector<ClipboardFormatData> before = SnapshotClipboard();
+        EXPECT_GT(before.size(), c.kept.size()) << c.name << ": the system derived nothing to leave out";
+        ASSERT_TRUE(OpenClipboardPatiently());
+        SavedClipboard saved;
+        ASSERT_TRUE(SaveClipboard(saved)) << c.name;
+        std::vector<UINT> kept;
+        for (const SavedClipboard::Item& item : saved.items)
+            if (item.format != CF_LOCALE) kept.push_back(item.format);
+        EXPECT_EQ(kept, c.kept) << c.name;
+        RestoreClipboard(saved);
+        CloseClipboard();
+        EXPECT_TRUE(UserContent(SnapshotClipboard()) == before) << c.name;
+    }
+}
+
+// Delayed data its owner never renders, and a handle only its owner knows,
+// cannot be kept: the save says so and keeps nothing.
+TEST(Clipboard, IncompleteSaveKeepsNothing) {
+    for (UINT format : {UINT(CF_UNICODETEXT), UINT(CF_PRIVATEFIRST)}) {
+        ASSERT_TRUE(OpenClipboardPatiently());
+        EmptyClipboard();
+        PutBlock(RegisterClipboardFormatW(L"YomixConvertTestFirst"), "abc", 3);
+        if (format == CF_UNICODETEXT)
+            SetClipboardData(format, nullptr);  // no owner window will ever render it
+        else
+            PutBlock(format, "xyz", 3);
+        CloseClipboard();
+        ASSERT_TRUE(OpenClipboardPatiently());
+        SavedClipboard saved;
+        EXPECT_FALSE(SaveClipboard(saved)) << format;
+        EXPECT_TRUE(saved.items.empty()) << format;
+        CloseClipboard();
+    }
 }
 
 TEST(Clipboard, TextGoesOnAsUnicodeAndKeyTextStopsAtTheFirstLine) {
@@ -237,24 +297,32 @@ TEST(Clipboard, MegabyteOfGarbageGivesAShortWholeCharacterKey) {
     }
 }
 
-TEST(Clipboard, ExchangeHoldsTheMutexAndClearsTheIdleFlag) {
-    AppStateScope scope;
-    {
-        ClipboardExchange exchange;
-        EXPECT_EQ(g_app.idle, 0);
-        std::atomic<DWORD> wait{WAIT_FAILED};
-        std::thread other([&] { wait = WaitForSingleObject(g_app.clipboardMutex, 0); });
-        other.join();
-        EXPECT_EQ(wait.load(), static_cast<DWORD>(WAIT_TIMEOUT));
-    }
-    EXPECT_EQ(g_app.idle, 1);
+DWORD TryMutexElsewhere() {
     std::atomic<DWORD> wait{WAIT_FAILED};
     std::thread other([&] {
         wait = WaitForSingleObject(g_app.clipboardMutex, 0);
         if (wait == WAIT_OBJECT_0) ReleaseMutex(g_app.clipboardMutex);
     });
     other.join();
-    EXPECT_EQ(wait.load(), static_cast<DWORD>(WAIT_OBJECT_0));
+    return wait;
+}
+
+// A session holds the clipboard lock with the idle flag 0; a request finding
+// the lock taken does not run, a dialog's paste waits for it.
+TEST(EditorSessionLock, SessionHoldsTheMutexAndClearsTheIdleFlag) {
+    AppStateScope scope;
+    bool ran = false;
+    EXPECT_TRUE(RunEditorSession(nullptr, nullptr, SessionLock::Wait, [&](EditorSession&) {
+        ran = true;
+        EXPECT_EQ(g_app.idle, 0);
+        EXPECT_EQ(TryMutexElsewhere(), static_cast<DWORD>(WAIT_TIMEOUT));
+        EXPECT_FALSE(RunEditorSession(nullptr, nullptr, SessionLock::DropWhenBusy, [](EditorSession&) {
+            ADD_FAILURE() << "a second session ran";
+        }));
+    }));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(g_app.idle, 1);
+    EXPECT_EQ(TryMutexElsewhere(), static_cast<DWORD>(WAIT_OBJECT_0));
 }
 
 }  // namespace
@@ -322,26 +390,19 @@ TEST_F(ConversionRequest, StoredWordIsPastedAsRubyAndTheClipboardComesBack) {
         RunConversionRequest(editor.window(), editor.window(), c.keyNumber);
 
         EXPECT_EQ(editor.Pasted(), c.pasted) << c.name << ", WaitForEditor " << mode;
+        EXPECT_EQ(editor.Text(), c.pasted) << c.name << ", WaitForEditor " << mode;
         EXPECT_EQ(CtrlKeysSeen(editor), c.keys) << c.name << ", WaitForEditor " << mode;
-        EXPECT_TRUE(SnapshotClipboard() == before) << c.name << ", WaitForEditor " << mode;
+        EXPECT_TRUE(UserClipboardBack(before)) << c.name << ", WaitForEditor " << mode;
         EXPECT_EQ(scope.block.owners[7], 0u) << c.name;
         EXPECT_EQ(g_app.idle, 1) << c.name;
     }
 }
 
-// Nothing the editor reads as pressed once a request is over.
-bool NothingPressed(FakeEditor& editor) {
-    for (WPARAM vk : {WPARAM('C'), WPARAM('V')}) {
-        SeenKey now = editor.KeyStateNow(vk);
-        if (now.ctrl || now.alt || now.shift || now.key) return false;
-    }
-    return true;
-}
-
 // An editor whose loop is busy before each key message. While it answers
 // within EditorTimeout every conversion is right in both modes; when it does
-// not, the request is abandoned: nothing pasted, the clipboard back, and the
-// late key still arrives as Ctrl+C rather than as a letter.
+// not, the request is given up: nothing pasted, the clipboard back once the
+// late copy key has come, and that key still arrives as Ctrl+C rather than
+// as a letter.
 TEST_F(ConversionRequest, BusyEditorConvertsOrIsLeftAlone) {
     const struct {
         int waitForEditor;
@@ -349,10 +410,10 @@ TEST_F(ConversionRequest, BusyEditorConvertsOrIsLeftAlone) {
         int timeout;
         bool converts;
     } cases[] = {
-        {1, 0, 2000, true},   {1, 100, 2000, true}, {1, 400, 2000, true},
-        {0, 100, 2000, true}, {0, 400, 2000, true}, {1, 500, 200, false},
+        {1, 0, 2000, true},   {1, 100, 2000, true}, {1, 400, 2000, true}, {0, 100, 2000, true},
+        {0, 400, 2000, true}, {1, 500, 200, false}, {0, 500, 200, false},
     };
-    FakeEditor editor(true);  // the time-out case last: its late key follows the request
+    FakeEditor editor(true);
     for (const auto& c : cases) {
         editor.Forget();
         editor.SetKeyDelay(c.delay);
@@ -363,48 +424,63 @@ TEST_F(ConversionRequest, BusyEditorConvertsOrIsLeftAlone) {
         std::vector<ClipboardFormatData> before = SnapshotClipboard();
         std::string name = "delay " + std::to_string(c.delay) + ", WaitForEditor " + std::to_string(c.waitForEditor);
 
-        RunConversionRequest(editor.window(), editor.window(), 1);
+        ConversionEnd end = RunConversionRequest(editor.window(), editor.window(), 1);
+        WaitForSessionEnd();
 
-        EXPECT_EQ(editor.Pasted(), c.converts ? L"漢字《かんじ》" : L"") << name;
-        EXPECT_TRUE(SnapshotClipboard() == before) << name;
-        if (!c.converts) {
-            // The late copy key arrives after all; nothing follows it.
-            for (int i = 0; i < 300 && editor.Keys().empty(); ++i) Sleep(10);
-            Sleep(c.delay);
-        }
+        EXPECT_EQ(end, c.converts ? ConversionEnd::Ended : ConversionEnd::GivenUp) << name;
+        EXPECT_EQ(editor.Text(), c.converts ? L"漢字《かんじ》" : L"漢字") << name;
+        EXPECT_TRUE(UserClipboardBack(before)) << name;
         EXPECT_EQ(CtrlKeysSeen(editor), c.converts ? (std::vector<WPARAM>{'C', 'V'}) : (std::vector<WPARAM>{'C'}))
             << name;
+        EXPECT_TRUE(editor.Typed().empty()) << name;
         EXPECT_TRUE(NothingPressed(editor)) << name;
-        EXPECT_EQ(g_app.idle, 1) << name;
     }
 }
 
-TEST_F(ConversionRequest, SelectionWithoutAShiftJisFormIsLeftAlone) {
-    for (const wchar_t* selection : {L"caf\u00e9", L"漢字\r\n\u00e9"}) {
+// Only the key needs a Shift-JIS form: a key without one is left alone (a
+// cut one given back), the rest of a selection goes back as it is.
+TEST_F(ConversionRequest, KeyWithoutAShiftJisFormIsLeftAlone) {
+    const struct {
+        const wchar_t* selection;
+        int getKeyString;
+        ConversionEnd end;
+        const wchar_t* text;
+        std::vector<WPARAM> keys;
+    } cases[] = {
+        {L"caf\u00e9", 0, ConversionEnd::NotShiftJis, L"caf\u00e9", {'C'}},
+        {L"caf\u00e9", 1, ConversionEnd::NotShiftJis, L"caf\u00e9", {'X', 'Z'}},
+        {L"\U0001F600漢字", 1, ConversionEnd::NotShiftJis, L"\U0001F600漢字", {'X', 'Z'}},
+        {L"漢字\r\n\u00e9\U0001F600", 0, ConversionEnd::Ended, L"漢字《かんじ》\r\n\u00e9\U0001F600", {'C', 'V'}},
+        {L"漢字\r\n\u00e9", 1, ConversionEnd::Ended, L"漢字《かんじ》\r\n\u00e9", {'X', 'V'}},
+    };
+    for (const auto& c : cases) {
         FakeEditor editor;
-        editor.SetSelection(selection);
+        g_settings.getKeyString = c.getKeyString;
+        editor.SetDocument(L"前", c.selection, L"後");
         PutSeveralFormats();
         std::vector<ClipboardFormatData> before = SnapshotClipboard();
-        EXPECT_EQ(RunConversionRequest(editor.window(), editor.window(), 1), ConversionEnd::NotShiftJis);
-        EXPECT_EQ(editor.Pasted(), L"");
-        EXPECT_EQ(CtrlKeysSeen(editor), (std::vector<WPARAM>{'C'}));
-        EXPECT_TRUE(SnapshotClipboard() == before);
+        EXPECT_EQ(RunConversionRequest(editor.window(), editor.window(), 1), c.end);
+        EXPECT_EQ(editor.Text(), std::wstring(L"前") + c.text + L"後");
+        EXPECT_EQ(CtrlKeysSeen(editor), c.keys);
+        EXPECT_TRUE(UserClipboardBack(before));
         EXPECT_EQ(g_app.idle, 1);
     }
 }
 
-TEST_F(ConversionRequest, EditorThatNeverReadsThePasteEndsTheRequestAtItsKey) {
-    g_settings.editorTimeout = 10000;
+// An editor that takes the paste key and never reads the clipboard has not
+// pasted: the request is given up at the time-out, and a late read would
+// find nothing.
+TEST_F(ConversionRequest, EditorThatNeverReadsThePasteIsGivenUp) {
+    g_settings.editorTimeout = 300;
     editor.SetReadsPaste(false);
     editor.SetSelection(L"漢字");
     PutUnicodeText(L"ユーザーの文章");
     std::vector<ClipboardFormatData> before = SnapshotClipboard();
-    DWORD start = GetTickCount();
-    RunConversionRequest(editor.window(), editor.window(), 1);
-    // The editor handled its key; the request did not sit out the time-out.
-    EXPECT_LT(GetTickCount() - start, 5000u);
+    EXPECT_EQ(RunConversionRequest(editor.window(), editor.window(), 1), ConversionEnd::GivenUp);
+    WaitForSessionEnd();
     EXPECT_EQ(CtrlKeysSeen(editor), (std::vector<WPARAM>{'C', 'V'}));
-    EXPECT_TRUE(SnapshotClipboard() == before);
+    EXPECT_EQ(editor.Text(), L"漢字");
+    EXPECT_TRUE(UserClipboardBack(before));
     EXPECT_TRUE(NothingPressed(editor));
 }
 
@@ -427,13 +503,14 @@ TEST_F(ConversionRequest, ClipboardHeldByAnotherProgram) {
             DestroyWindow(own);
         });
         ASSERT_EQ(WaitForSingleObject(opened, 5000), WAIT_OBJECT_0);
-        RunConversionRequest(editor.window(), editor.window(), 1);
+        ConversionEnd end = RunConversionRequest(editor.window(), editor.window(), 1);
         holder.join();
         CloseHandle(opened);
         bool waited = hold < 600;
+        EXPECT_EQ(end, waited ? ConversionEnd::Ended : ConversionEnd::GivenUp) << hold;
         EXPECT_EQ(editor.Pasted(), waited ? L"漢字《かんじ》" : L"") << hold;
         EXPECT_EQ(editor.Keys().size(), waited ? 2u : 0u) << hold;
-        EXPECT_TRUE(SnapshotClipboard() == before) << hold;
+        EXPECT_TRUE(UserClipboardBack(before)) << hold;
     }
 }
 
@@ -471,7 +548,7 @@ TEST_F(ConversionRequest, EditorThatCannotTakeKeysLeavesTheClipboardAsItWas) {
     PutSeveralFormats();
     std::vector<ClipboardFormatData> before = SnapshotClipboard();
     RunConversionRequest(gone, gone, 1);
-    EXPECT_TRUE(SnapshotClipboard() == before);
+    EXPECT_TRUE(SnapshotClipboard() == before);  // not even written again
     EXPECT_EQ(scope.block.owners[1], 0u);
     EXPECT_EQ(g_app.idle, 1);
 }

@@ -28,6 +28,7 @@ struct KeySeen {
     UINT message;
     WPARAM vk;
     LPARAM lParam;
+    bool shift, ctrl;  // held in the pane thread's key state as the key arrived
 };
 
 struct Posted {
@@ -51,7 +52,7 @@ LRESULT CALLBACK PaneProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (IsKeyMessage(m)) {
         {
             std::lock_guard<std::mutex> lock(g_keysLock);
-            g_keys.push_back({m, wp, lp});
+            g_keys.push_back({m, wp, lp, (GetKeyState(VK_SHIFT) & 0x8000) != 0, (GetKeyState(VK_CONTROL) & 0x8000) != 0});
         }
         if (g_paneKeysToDefault) return DefWindowProcW(w, m, wp, lp);
         return 0;  // no menu mode, no beeps
@@ -209,11 +210,12 @@ bool SentinelSeen() {
     return false;
 }
 
+// The keys the editor got of one virtual key, or all of them for 0.
 std::vector<KeySeen> KeysOf(WPARAM vk) {
     std::lock_guard<std::mutex> lock(g_keysLock);
     std::vector<KeySeen> found;
     for (const KeySeen& k : g_keys)
-        if (k.vk == vk) found.push_back(k);
+        if (vk == 0 || k.vk == vk) found.push_back(k);
     return found;
 }
 
@@ -274,16 +276,46 @@ protected:
         return false;
     }
 
-    // Sends the press and then a plain sentinel key, and waits until the
+    static bool EditorListed() {
+        for (uint32_t i = 0; i < SharedTableSize; ++i)
+            if (block->owners[i] == ToShared(editor.frame)) return true;
+        return false;
+    }
+
+    // What the program does when a request ends: the editor's entry goes.
+    static void EndRequest() {
+        for (uint32_t i = 0; i < SharedTableSize; ++i)
+            if (block->owners[i] == ToShared(editor.frame)) {
+                block->owners[i] = 0;
+                break;
+            }
+    }
+
+    static void WaitForSentinel() {
+        DWORD end = GetTickCount() + kWaitMs;
+        while (!SentinelSeen() && GetTickCount() < end) {
+            PumpMainThread();
+            Sleep(5);
+        }
+        ASSERT_TRUE(SentinelSeen()) << "the editor never received the keys";
+        PumpMainThread();
+    }
+
+    // Sends the press and then a plain sentinel key. While the editor is
+    // listed as converting, the hook holds the keys typed into it back: a
+    // press that starts a request is followed by the request's end (the
+    // owner table as it was is kept in ownersSeen), unless keepOpen, which
+    // returns with the sentinel held back. Otherwise it returns once the
     // editor has the sentinel: by then every message the press caused has
     // been posted.
-    static void Send(const Press& press) {
+    static void Send(const Press& press, bool keepOpen = false) {
         {
             std::lock_guard<std::mutex> lock(g_keysLock);
             g_keys.clear();
         }
         PumpMainThread();  // nothing left over from before counts
         g_posted.clear();
+        std::memcpy(ownersSeen, block->owners, sizeof ownersSeen);
         std::vector<INPUT> inputs = PressInputs(press);
         inputs.push_back(KeyInput(kSentinel, false, false));
         inputs.push_back(KeyInput(kSentinel, true, false));
@@ -291,6 +323,17 @@ protected:
         DWORD end = GetTickCount() + kWaitMs;
         while (!SentinelSeen() && GetTickCount() < end) {
             PumpMainThread();
+            if (EditorListed()) {
+                // Every event of the press has reached the hook by now.
+                Sleep(200);
+                PumpMainThread();
+                std::memcpy(ownersSeen, block->owners, sizeof ownersSeen);
+                if (keepOpen) {
+                    EXPECT_FALSE(SentinelSeen()) << "a key typed during a conversion reached the editor";
+                    return;
+                }
+                EndRequest();
+            }
             Sleep(5);
         }
         ASSERT_TRUE(SentinelSeen()) << "the editor never received the keys";
@@ -305,6 +348,7 @@ protected:
     }
 
     static inline SharedBlock* block = nullptr;
+    static inline uint32_t ownersSeen[SharedTableSize] = {};
     static inline Editor editor;
     static inline bool editorStarted = false;
     static inline HWND receiver = nullptr;
@@ -340,7 +384,7 @@ TEST_P(HookPressTest, PostsOrPassesThrough) {
     if (c.posts) {
         ExpectPostedOnce(c.posts);
         EXPECT_TRUE(seen.empty()) << "the editor saw the conversion key";
-        EXPECT_EQ(block->owners[0], ToShared(editor.frame));
+        EXPECT_EQ(ownersSeen[0], ToShared(editor.frame));
     } else {
         EXPECT_TRUE(g_posted.empty());
         ASSERT_EQ(seen.size(), 2u);
@@ -415,6 +459,7 @@ TEST_F(HookTest, AltConversionKeyOpensNoMenu) {
         PumpMainThread();
         Sleep(5);
     }
+    EndRequest();
     std::vector<INPUT> released = {KeyInput(VK_MENU, true, false), KeyInput(kSentinel, false, false),
                                    KeyInput(kSentinel, true, false)};
     ASSERT_EQ(SendInput(3, released.data(), sizeof(INPUT)), 3u);
@@ -452,15 +497,17 @@ TEST_F(HookTest, HeldKeyPostsOncePerPress) {
 }
 
 TEST_F(HookTest, OpenRequestHoldsBackTheNextUntilCleared) {
-    Send(kF12);
+    Send(kF12, true);
     ExpectPostedOnce(MsgConvertKey1);
     ASSERT_EQ(block->owners[0], ToShared(editor.frame));
 
-    Send(kF12);
+    Send(kF12, true);
     EXPECT_TRUE(g_posted.empty());
     EXPECT_TRUE(KeysOf(VK_F12).empty()) << "a held-back key must still be kept from the editor";
 
-    block->owners[0] = 0;  // as the program does when the request ends
+    EndRequest();
+    WaitForSentinel();
+    EXPECT_TRUE(KeysOf(VK_F12).empty()) << "the ignored conversion key came back";
     Send(kF12);
     ExpectPostedOnce(MsgConvertKey1);
 }
@@ -468,16 +515,72 @@ TEST_F(HookTest, OpenRequestHoldsBackTheNextUntilCleared) {
 TEST_F(HookTest, WindowListedInALaterSlotIsHeldBack) {
     block->owners[0] = 0x1234;
     block->owners[7] = ToShared(editor.frame);
-    Send(kF12);
+    Send(kF12, true);
     EXPECT_TRUE(g_posted.empty());
     EXPECT_EQ(block->owners[0], 0x1234u);
+    EndRequest();
+    WaitForSentinel();
 }
 
 TEST_F(HookTest, RequestTakesTheFirstFreeSlot) {
     block->owners[0] = 0x1234;
     Send(kF12);
     ExpectPostedOnce(MsgConvertKey1);
-    EXPECT_EQ(block->owners[1], ToShared(editor.frame));
+    EXPECT_EQ(ownersSeen[1], ToShared(editor.frame));
+}
+
+// Keys typed into the editor while its conversion runs arrive once it is
+// over, in their order and with the modifiers pressed and released among
+// them; a conversion key among them is ignored.
+TEST_F(HookTest, KeysTypedDuringAConversionArriveAfterIt) {
+    Send(kF12, true);  // its sentinel is held back, and comes first
+    ExpectPostedOnce(MsgConvertKey1);
+    g_posted.clear();
+    std::vector<INPUT> typed;
+    for (const Press& p : {Press{KeyModShift, 'A', false, 0}, Press{KeyModCtrl, 'X', false, 0}, Press{0, 'B', false, 0},
+                           kF12, Press{0, kSentinel, false, 0}}) {
+        std::vector<INPUT> inputs = PressInputs(p);
+        typed.insert(typed.end(), inputs.begin(), inputs.end());
+    }
+    ASSERT_EQ(SendInput(static_cast<UINT>(typed.size()), typed.data(), sizeof(INPUT)), typed.size());
+    Sleep(300);
+    PumpMainThread();
+    {
+        std::lock_guard<std::mutex> lock(g_keysLock);
+        EXPECT_TRUE(g_keys.empty()) << "a key reached the editor during the conversion";
+    }
+    EXPECT_TRUE(g_posted.empty()) << "a conversion key started a second request";
+
+    EndRequest();
+    // Both sentinels: the one of the press that started the request, then the last key typed.
+    DWORD end = GetTickCount() + kWaitMs;
+    while (KeysOf(kSentinel).size() < 4 && GetTickCount() < end) Sleep(5);
+    std::vector<std::pair<WPARAM, bool>> downs;  // key and whether it came up
+    std::vector<KeySeen> letters;
+    for (const KeySeen& k : KeysOf(0)) {
+        if (k.message == WM_KEYDOWN || k.message == WM_KEYUP) downs.push_back({k.vk, k.message == WM_KEYUP});
+        if (k.message == WM_KEYDOWN && (k.vk == 'A' || k.vk == 'X' || k.vk == 'B')) letters.push_back(k);
+    }
+    const std::vector<std::pair<WPARAM, bool>> expected = {
+        {kSentinel, false}, {kSentinel, true}, {VK_SHIFT, false},   {'A', false},      {'A', true},
+        {VK_SHIFT, true},   {VK_CONTROL, false}, {'X', false},      {'X', true},       {VK_CONTROL, true},
+        {'B', false},       {'B', true},       {kSentinel, false}, {kSentinel, true}};
+    EXPECT_EQ(downs, expected);
+    ASSERT_EQ(letters.size(), 3u);
+    EXPECT_TRUE(letters[0].shift && !letters[0].ctrl);
+    EXPECT_TRUE(letters[1].ctrl && !letters[1].shift);
+    EXPECT_TRUE(!letters[2].ctrl && !letters[2].shift);
+    EXPECT_TRUE(KeysOf(VK_F12).empty());
+}
+
+// The hook's end lets go of what it was keeping.
+TEST_F(HookTest, UninstallDeliversHeldKeys) {
+    Send(kF12, true);
+    ExpectPostedOnce(MsgConvertKey1);
+    EXPECT_EQ(YX_UninstallHook(), 1);
+    WaitForSentinel();
+    EndRequest();
+    ASSERT_EQ(YX_InstallHook(), 1);
 }
 
 TEST_F(HookTest, FullOwnerTableStillPosts) {

@@ -590,10 +590,12 @@ TEST_F(RubyDialogTest, CancelAndOtherKindsLeaveTheStore) {
         d.Press(IDCANCEL);
         ASSERT_TRUE(d.Closed());
         EXPECT_EQ(d.Result(), 0);
-        // The owner is free again, and neither table names the dialog or the owner.
+        // The owner is enabled again and the dialog table no longer names the
+        // dialog; the owner stays listed until the conversion's thread has
+        // pasted (or given back a cut) after the dialog.
         EXPECT_TRUE(IsWindowEnabled(owner.get()));
         EXPECT_EQ(std::count(std::begin(state_.block.dialogs), std::end(state_.block.dialogs), HwndToShared(d.get())), 0);
-        EXPECT_EQ(state_.block.owners[3], 0u);
+        EXPECT_EQ(state_.block.owners[3], HwndToShared(owner.get()));
     }
     {
         OpenDialog d(NewEntry(L"東京", L"とうきょう"), Target(), 1);

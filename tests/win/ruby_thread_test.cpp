@@ -148,7 +148,6 @@ TEST(RubyDialogRun, DialogThatCannotBeCreatedEndsAsACancel) {
     g_app.instance = GetModuleHandleW(L"kernel32.dll");
     Windows windows(1);
     HWND editor = windows.all[0];
-    scope.block.owners[3] = HwndToShared(editor);
     RubyJob job;
     job.entry = g_app.store->NewEntry(0, "\x8A\xBF", "");
     job.targetWindow = editor;
@@ -156,7 +155,6 @@ TEST(RubyDialogRun, DialogThatCannotBeCreatedEndsAsACancel) {
     EXPECT_EQ(RunRubyDialog(editor, &job), 0);
     EXPECT_EQ(job.entry, nullptr);       // freed, not left to a dialog that never ran
     EXPECT_EQ(job.outputText, nullptr);
-    EXPECT_EQ(scope.block.owners[3], 0u);  // the editor takes requests again
     EXPECT_EQ(CurrentRubyJob(), nullptr);
     EXPECT_EQ(g_app.store->Count(), 0u);
 }
