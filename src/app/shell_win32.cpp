@@ -4,21 +4,22 @@
 
 #include <cstring>
 
-#include "base/app_state_win32.h"
-#include "base/filesys.h"
-#include "base/ini_file.h"
-#include "base/foreground_win32.h"
 #include "app/background_save_win32.h"
 #include "app/main_window_win32.h"
-#include "base/settings.h"
 #include "app/store_callbacks_win32.h"
 #include "app/store_notices_win32.h"
 #include "app/tray_win32.h"
+#include "base/app_state_win32.h"
+#include "base/filesys.h"
+#include "base/foreground_win32.h"
+#include "base/ini_file.h"
+#include "base/settings.h"
+#include "convert/editor_session_win32.h"
 #include "dict/data_file.h"
-#include "hook/hook_api_win32.h"
 #include "entrylist/entry_list_win32.h"
 #include "entrylist/list_drawing_win32.h"
 #include "entrylist/search_box_win32.h"
+#include "hook/hook_api_win32.h"
 #include "readings/reading_dictionary.h"
 #include "res/resource.h"
 #include "settings/settings_sheet_win32.h"
@@ -119,6 +120,9 @@ void RunWithMainWindow(HINSTANCE instance, bool firstStart) {
     StartBackgroundSaver(g_app.store);
     YX_InstallHook();
     RunMessageLoop(instance);
+    // A conversion given up a moment ago may still wait for the editor's
+    // late key; the user's clipboard goes back before the program ends.
+    WaitForEditorSessions();
     YX_UninstallHook();
     StopBackgroundSaver();
 }

@@ -371,3 +371,13 @@ bool RunEditorSession(HWND target, HWND owner, SessionLock lock, const std::func
     CloseHandle(run.released);
     return run.ran;
 }
+
+bool WaitForEditorSessions() {
+    // A session that gave up waits at most this long for the late key, then
+    // puts the user's things back.
+    const DWORD timeout = static_cast<DWORD>(CurrentEditorWait().timeoutMs);
+    const DWORD got = WaitForSingleObject(g_app.clipboardMutex, kLateLimitMs + 2 * timeout);
+    if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) return false;
+    ReleaseMutex(g_app.clipboardMutex);
+    return true;
+}

@@ -125,3 +125,8 @@ enum class SessionLock {
 // answers what is sent to it. False when no session ran because another
 // exchange held the lock.
 bool RunEditorSession(HWND target, HWND owner, SessionLock lock, const std::function<void(EditorSession&)>& steps);
+
+// Waits until no session is under way: one that gave up may still wait for
+// the editor's late key before it puts the user's clipboard back. The
+// program's end waits for that. False when one never ended.
+bool WaitForEditorSessions();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "convert/conversion_win32.h"
+#include "convert/editor_session_win32.h"
 #include "../probe/bitmap_pixels_win32.h"
 #include "convert_test_support.h"
 
@@ -180,3 +181,22 @@ TEST_F(ModelEditor, LargeImageOnTheClipboardComesBack) {
 }
 
 }  // namespace
+
+// The program's end waits for a session that gave up: its editor takes the
+// paste key late, the offer pastes nothing, and the user's clipboard is back
+// before the program may go.
+TEST_F(ModelEditor, TheEndWaitsForAGivenUpSessionToPutTheClipboardBack) {
+    FakeEditor editor(true);
+    g_settings.editorTimeout = 300;
+    editor.SetModes(TakesLate('V', 1500));
+    editor.SetDocument(L"今日は", L"漢字", L"の日");
+    PutSeveralFormats();
+    std::vector<ClipboardFormatData> before = SnapshotClipboard();
+    EXPECT_EQ(RunConversionRequest(editor.window(), editor.window(), 1), ConversionEnd::GivenUp);
+    EXPECT_TRUE(WaitForEditorSessions());
+    EXPECT_TRUE(UserClipboardBack(before));
+    editor.FinishLater();
+    EXPECT_EQ(editor.Text(), L"今日は漢字の日");
+    EXPECT_EQ(editor.Typed(), L"");
+    EXPECT_TRUE(NothingPressed(editor));
+}
