@@ -11,6 +11,7 @@
 #include "entrylist/entry_commit_win32.h"
 #include "entrylist/entry_list_sorting_win32.h"
 #include "entrylist/filter_dialog_win32.h"
+#include "entrylist/list_columns_win32.h"
 #include "entrylist/search_box_win32.h"
 #include "listview/list_sorter_win32.h"
 #include "text/wintext_win32.h"
@@ -19,13 +20,7 @@ namespace {
 
 enum : int { ColumnUsage, ColumnKey, ColumnRuby, ColumnDirect, ColumnEveryTime, ColumnCount };
 
-struct ColumnSpec {
-    const wchar_t* header;
-    int format;
-    int width;  // at 96 DPI
-};
-
-constexpr ColumnSpec kColumns[ColumnCount] = {
+constexpr ListColumn kColumns[ColumnCount] = {
     {L"使用順", LVCFMT_RIGHT, 80},
     {L"キー文字列", LVCFMT_LEFT, 128},
     {L"ルビ文字列", LVCFMT_LEFT, 128},
@@ -281,18 +276,7 @@ bool ListOnOtherThread() {
     return list && GetWindowThreadProcessId(list, nullptr) != GetCurrentThreadId();
 }
 
-void InsertListColumns(HWND list) {
-    int dpi = WindowDpi(list);
-    for (int i = 0; i < ColumnCount; ++i) {
-        LVCOLUMNW column{};
-        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-        column.fmt = kColumns[i].format;
-        column.cx = ScaleForDpi(kColumns[i].width, dpi);
-        column.pszText = const_cast<wchar_t*>(kColumns[i].header);
-        column.iSubItem = i;
-        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
-    }
-}
+void InsertListColumns(HWND list) { InsertColumns(list, kColumns, ColumnCount); }
 
 void ListDpiChanged(HWND list, int fromDpi, int toDpi) {
     if (fromDpi == toDpi) return;

@@ -2,12 +2,13 @@
 
 #include <commctrl.h>
 
+#include <iterator>
 #include <string>
 #include <unordered_map>
 
 #include "base/app_state_win32.h"
 #include "base/centre_win32.h"
-#include "base/dpi_win32.h"
+#include "entrylist/list_columns_win32.h"
 #include "res/harvest_dialog_ids.h"
 #include "res/resource.h"
 #include "text/codepage.h"
@@ -23,14 +24,9 @@ struct Row {
     std::wstring texts[4];  // the columns' texts
 };
 
-struct Column {
-    const wchar_t* header;
-    int width;  // at 96 DPI
-    int format;
-};
-constexpr Column kColumns[] = {
-    {L"キー文字列", 110, LVCFMT_LEFT}, {L"ルビ文字列", 130, LVCFMT_LEFT}, {L"回数", 44, LVCFMT_RIGHT},
-    {L"状態", 230, LVCFMT_LEFT}};
+constexpr ListColumn kColumns[] = {
+    {L"キー文字列", LVCFMT_LEFT, 110}, {L"ルビ文字列", LVCFMT_LEFT, 130}, {L"回数", LVCFMT_RIGHT, 44},
+    {L"状態", LVCFMT_LEFT, 230}};
 
 struct DialogState {
     const RubyHarvest* harvest;
@@ -113,16 +109,7 @@ void FillList(HWND dialog, DialogState& state) {
     HWND list = ListOf(dialog);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
                  LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-    const int dpi = WindowDpi(list);
-    for (int i = 0; i < 4; ++i) {
-        LVCOLUMNW column{};
-        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-        column.fmt = kColumns[i].format;
-        column.cx = ScaleForDpi(kColumns[i].width, dpi);
-        column.pszText = const_cast<wchar_t*>(kColumns[i].header);
-        column.iSubItem = i;
-        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
-    }
+    InsertColumns(list, kColumns, std::size(kColumns));
     for (const HarvestedPair& p : state.harvest->pairs) {
         if (p.state == PairState::Known) continue;
         state.rowsOfKey[p.base].push_back(static_cast<int>(state.rows.size()));
