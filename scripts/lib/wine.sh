@@ -89,14 +89,17 @@ yx_wine_init() {
     fi
     # The virtual display has no window manager, and a window Wine leaves to
     # one waits two seconds for it at every hide and destroy: Wine manages
-    # the prefix's windows itself.
-    if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    # the test prefixes' windows itself. The help's pictures show windows
+    # without the frame Wine would then draw (YOMIX_WINE_MANAGED=1).
+    local managed=N
+    [ "${YOMIX_WINE_MANAGED:-0}" = 1 ] && managed=Y
+    if ! grep -q "^\"Managed\"=\"$managed\"" "$WINEPREFIX/user.reg" 2>/dev/null; then
         (
             flock 9
-            grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null && exit 0
-            wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
+            grep -q "^\"Managed\"=\"$managed\"" "$WINEPREFIX/user.reg" 2>/dev/null && exit 0
+            wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d $managed /f </dev/null >/dev/null 2>&1
             timeout 20 wineserver -w >/dev/null 2>&1
-            grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg"
+            grep -q "^\"Managed\"=\"$managed\"" "$WINEPREFIX/user.reg"
         ) 9>"$WINEPREFIX.lock" || return 1
     fi
     YX_WINE_READY=1
