@@ -15,24 +15,6 @@ set -u
 source "$YOMIX_ROOT/tests/scripts/lib/e2e.sh"
 e2e_init
 
-# Without a window manager Wine waits about two seconds for the X server each
-# time a window is hidden, the closing ruby dialog too; with its windows
-# unmanaged it does not, so the dialog's figure shows the paste and not that
-# wait. The setting is the prefix's and is taken back at the end.
-X11_KEY='HKCU\Software\Wine\X11 Driver'
-unmanage_windows() {
-    wine reg add "$X11_KEY" /v Managed /d N /f >/dev/null 2>&1
-
-}
-manage_windows_again() {
-    wine reg delete "$X11_KEY" /v Managed /f >/dev/null 2>&1
-    yx_cleanup
-}
-trap manage_windows_again EXIT
-trap 'manage_windows_again; exit 130' INT
-trap 'manage_windows_again; exit 143' TERM
-unmanage_windows
-
 RUNS=${MEASURE_RUNS:-20}
 BUSY_RUNS=${MEASURE_BUSY_RUNS:-10}
 TITLE_INI='Title=" - メモ帳"'
